@@ -1,0 +1,297 @@
+// DirectDraw of quib's platform layer: the subset the demo calls, in software.
+//
+// Surfaces are 8-bit palettised, kept in memory and zero-filled when created. Records
+// have their published 32-bit sizes (DDSURFACEDESC 108, DDCAPS 380, DDBLTFX 100) and
+// every method checks them by dwSize, as the real driver does. Surfaces cannot be
+// locked: every pixel the demo moves goes through Blt, BltFast or a device context.
+#pragma once
+
+#include "windows.h"
+
+#define MAKE_DDHRESULT(code) ((HRESULT)(0x88760000u | (code)))
+
+#define DD_OK S_OK
+#define DD_FALSE S_FALSE
+#define DDERR_GENERIC E_FAIL
+#define DDERR_INVALIDPARAMS E_INVALIDARG
+#define DDERR_OUTOFMEMORY E_OUTOFMEMORY
+#define DDERR_UNSUPPORTED E_NOTIMPL
+#define DDERR_INVALIDCAPS MAKE_DDHRESULT(100)
+#define DDERR_INVALIDMODE MAKE_DDHRESULT(120)
+#define DDERR_INVALIDOBJECT MAKE_DDHRESULT(130)
+#define DDERR_INVALIDPIXELFORMAT MAKE_DDHRESULT(145)
+#define DDERR_INVALIDRECT MAKE_DDHRESULT(150)
+#define DDERR_NOCOOPERATIVELEVELSET MAKE_DDHRESULT(212)
+#define DDERR_NOEXCLUSIVEMODE MAKE_DDHRESULT(225)
+#define DDERR_NOTFOUND MAKE_DDHRESULT(255)
+#define DDERR_COLORKEYNOTSET MAKE_DDHRESULT(400)
+#define DDERR_SURFACELOST MAKE_DDHRESULT(450)
+#define DDERR_WASSTILLDRAWING MAKE_DDHRESULT(540)
+#define DDERR_PRIMARYSURFACEALREADYEXISTS MAKE_DDHRESULT(564)
+#define DDERR_NOPALETTEATTACHED MAKE_DDHRESULT(572)
+#define DDERR_EXCLUSIVEMODEALREADYSET MAKE_DDHRESULT(581)
+#define DDERR_NOTFLIPPABLE MAKE_DDHRESULT(582)
+#define DDERR_CANTCREATEDC MAKE_DDHRESULT(585)
+#define DDERR_NODC MAKE_DDHRESULT(586)
+#define DDERR_NOTPALETTIZED MAKE_DDHRESULT(589)
+#define DDERR_DCALREADYCREATED MAKE_DDHRESULT(620)
+
+// SetCooperativeLevel.
+#define DDSCL_FULLSCREEN 0x00000001u
+#define DDSCL_ALLOWREBOOT 0x00000002u
+#define DDSCL_NOWINDOWCHANGES 0x00000004u
+#define DDSCL_NORMAL 0x00000008u
+#define DDSCL_EXCLUSIVE 0x00000010u
+#define DDSCL_ALLOWMODEX 0x00000040u
+
+// DDSURFACEDESC.dwFlags: which members are valid.
+#define DDSD_CAPS 0x00000001u
+#define DDSD_HEIGHT 0x00000002u
+#define DDSD_WIDTH 0x00000004u
+#define DDSD_PITCH 0x00000008u
+#define DDSD_BACKBUFFERCOUNT 0x00000020u
+#define DDSD_PIXELFORMAT 0x00001000u
+#define DDSD_CKDESTBLT 0x00004000u
+#define DDSD_CKSRCBLT 0x00010000u
+
+// DDSCAPS.dwCaps.
+#define DDSCAPS_BACKBUFFER 0x00000004u
+#define DDSCAPS_COMPLEX 0x00000008u
+#define DDSCAPS_FLIP 0x00000010u
+#define DDSCAPS_FRONTBUFFER 0x00000020u
+#define DDSCAPS_OFFSCREENPLAIN 0x00000040u
+#define DDSCAPS_PALETTE 0x00000100u
+#define DDSCAPS_PRIMARYSURFACE 0x00000200u
+#define DDSCAPS_SYSTEMMEMORY 0x00000800u
+#define DDSCAPS_VIDEOMEMORY 0x00004000u
+#define DDSCAPS_VISIBLE 0x00008000u
+
+// DDPIXELFORMAT.dwFlags.
+#define DDPF_PALETTEINDEXED8 0x00000020u
+#define DDPF_RGB 0x00000040u
+
+// CreatePalette.
+#define DDPCAPS_4BIT 0x00000001u
+#define DDPCAPS_8BITENTRIES 0x00000002u
+#define DDPCAPS_8BIT 0x00000004u
+#define DDPCAPS_PRIMARYSURFACE 0x00000010u
+#define DDPCAPS_ALLOW256 0x00000040u
+
+// Blt.
+#define DDBLT_ASYNC 0x00000200u
+#define DDBLT_COLORFILL 0x00000400u
+#define DDBLT_DDFX 0x00000800u
+#define DDBLT_KEYDEST 0x00002000u
+#define DDBLT_KEYSRC 0x00008000u
+#define DDBLT_ROP 0x00020000u
+#define DDBLT_WAIT 0x01000000u
+#define DDBLT_DONOTWAIT 0x08000000u
+
+// BltFast.
+#define DDBLTFAST_NOCOLORKEY 0x00000000u
+#define DDBLTFAST_SRCCOLORKEY 0x00000001u
+#define DDBLTFAST_DESTCOLORKEY 0x00000002u
+#define DDBLTFAST_WAIT 0x00000010u
+#define DDBLTFAST_DONOTWAIT 0x00000020u
+
+// Flip.
+#define DDFLIP_WAIT 0x00000001u
+#define DDFLIP_NOVSYNC 0x00000008u
+#define DDFLIP_DONOTWAIT 0x00000020u
+
+// SetColorKey / GetColorKey.
+#define DDCKEY_COLORSPACE 0x00000001u
+#define DDCKEY_DESTBLT 0x00000002u
+#define DDCKEY_SRCBLT 0x00000008u
+
+// DDCAPS members the layer reports.
+#define DDCAPS_BLT 0x00000040u
+#define DDCAPS_COLORKEY 0x00400000u
+#define DDCAPS_PALETTE 0x00008000u
+#define DDCAPS_BLTCOLORFILL 0x04000000u
+#define DDCKEYCAPS_SRCBLT 0x00000200u
+
+// WaitForVerticalBlank.
+#define DDWAITVB_BLOCKBEGIN 0x00000001u
+
+typedef struct _GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+} GUID;
+
+struct IUnknown {
+  virtual ULONG WINAPI AddRef() = 0;
+  virtual ULONG WINAPI Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
+};
+
+typedef struct _DDCOLORKEY {
+  DWORD dwColorSpaceLowValue;
+  DWORD dwColorSpaceHighValue;
+} DDCOLORKEY, *LPDDCOLORKEY;
+
+typedef struct _DDSCAPS {
+  DWORD dwCaps;
+} DDSCAPS, *LPDDSCAPS;
+
+typedef struct _DDPIXELFORMAT {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwFourCC;
+  DWORD dwRGBBitCount;
+  DWORD dwRBitMask;
+  DWORD dwGBitMask;
+  DWORD dwBBitMask;
+  DWORD dwRGBAlphaBitMask;
+} DDPIXELFORMAT, *LPDDPIXELFORMAT;
+
+typedef struct _DDSURFACEDESC {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwHeight;
+  DWORD dwWidth;
+  union {
+    LONG lPitch;
+    DWORD dwLinearSize;
+  };
+  DWORD dwBackBufferCount;
+  union {
+    DWORD dwMipMapCount;
+    DWORD dwZBufferBitDepth;
+    DWORD dwRefreshRate;
+  };
+  DWORD dwAlphaBitDepth;
+  DWORD dwReserved;
+  DWORD lpSurface;  // the 32-bit pointer slot of the record; surfaces aren't locked, so always 0
+  DDCOLORKEY ddckCKDestOverlay;
+  DDCOLORKEY ddckCKDestBlt;
+  DDCOLORKEY ddckCKSrcOverlay;
+  DDCOLORKEY ddckCKSrcBlt;
+  DDPIXELFORMAT ddpfPixelFormat;
+  DDSCAPS ddsCaps;
+} DDSURFACEDESC, *LPDDSURFACEDESC;
+
+typedef struct _DDCAPS {
+  DWORD dwSize;
+  DWORD dwCaps;
+  DWORD dwCaps2;
+  DWORD dwCKeyCaps;
+  DWORD dwFXCaps;
+  DWORD dwFXAlphaCaps;
+  DWORD dwPalCaps;
+  DWORD dwSVCaps;
+  DWORD dwAlphaBltConstBitDepths;
+  DWORD dwAlphaBltPixelBitDepths;
+  DWORD dwAlphaBltSurfaceBitDepths;
+  DWORD dwAlphaOverlayConstBitDepths;
+  DWORD dwAlphaOverlayPixelBitDepths;
+  DWORD dwAlphaOverlaySurfaceBitDepths;
+  DWORD dwZBufferBitDepths;
+  DWORD dwVidMemTotal;
+  DWORD dwVidMemFree;
+  DWORD dwMaxVisibleOverlays;
+  DWORD dwCurrVisibleOverlays;
+  DWORD dwNumFourCCCodes;
+  DWORD dwAlignBoundarySrc;
+  DWORD dwAlignSizeSrc;
+  DWORD dwAlignBoundaryDest;
+  DWORD dwAlignSizeDest;
+  DWORD dwAlignStrideAlign;
+  DWORD dwRops[8];
+  DDSCAPS ddsOldCaps;
+  DWORD dwLaterMembers[61];  // stretch, system-memory and later members: this layer leaves them 0
+} DDCAPS, *LPDDCAPS;
+
+typedef struct _DDBLTFX {
+  DWORD dwSize;
+  DWORD dwDDFX;
+  DWORD dwROP;
+  DWORD dwDDROP;
+  DWORD dwRotationAngle;
+  DWORD dwZBufferOpCode;
+  DWORD dwZBufferLow;
+  DWORD dwZBufferHigh;
+  DWORD dwZBufferBaseDest;
+  DWORD dwZDestConstBitDepth;
+  DWORD dwZDestConst;
+  DWORD dwZSrcConstBitDepth;
+  DWORD dwZSrcConst;
+  DWORD dwAlphaEdgeBlendBitDepth;
+  DWORD dwAlphaEdgeBlend;
+  DWORD dwReserved;
+  DWORD dwAlphaDestConstBitDepth;
+  DWORD dwAlphaDestConst;
+  DWORD dwAlphaSrcConstBitDepth;
+  DWORD dwAlphaSrcConst;
+  DWORD dwFillColor;
+  DDCOLORKEY ddckDestColorkey;
+  DDCOLORKEY ddckSrcColorkey;
+} DDBLTFX, *LPDDBLTFX;
+
+static_assert(sizeof(DDSURFACEDESC) == 108);
+static_assert(sizeof(DDCAPS) == 380);
+static_assert(sizeof(DDBLTFX) == 100);
+
+struct IDirectDraw;
+struct IDirectDrawSurface;
+struct IDirectDrawPalette;
+typedef IDirectDraw* LPDIRECTDRAW;
+typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
+
+// The DirectDraw object: display mode, cooperation, and the factory of surfaces and
+// palettes. Releasing its last reference frees everything made through it and gives
+// the display back.
+struct IDirectDraw : IUnknown {
+  virtual HRESULT WINAPI CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpColorTable,
+                                       LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) = 0;
+  virtual HRESULT WINAPI CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc, LPDIRECTDRAWSURFACE* lplpDDSurface,
+                                       IUnknown* pUnkOuter) = 0;
+  virtual HRESULT WINAPI GetCaps(LPDDCAPS lpDDDriverCaps, LPDDCAPS lpDDHELCaps) = 0;
+  virtual HRESULT WINAPI GetDisplayMode(LPDDSURFACEDESC lpDDSurfaceDesc) = 0;
+  virtual HRESULT WINAPI RestoreDisplayMode() = 0;
+  virtual HRESULT WINAPI SetCooperativeLevel(HWND hWnd, DWORD dwFlags) = 0;
+  virtual HRESULT WINAPI SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP) = 0;
+  virtual HRESULT WINAPI WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) = 0;
+
+ protected:
+  ~IDirectDraw() = default;
+};
+
+struct IDirectDrawSurface : IUnknown {
+  virtual HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
+                             DWORD dwFlags, LPDDBLTFX lpDDBltFx) = 0;
+  virtual HRESULT WINAPI BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
+                                 DWORD dwTrans) = 0;
+  virtual HRESULT WINAPI Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFlags) = 0;
+  virtual HRESULT WINAPI GetAttachedSurface(LPDDSCAPS lpDDSCaps, LPDIRECTDRAWSURFACE* lplpDDAttachedSurface) = 0;
+  virtual HRESULT WINAPI GetCaps(LPDDSCAPS lpDDSCaps) = 0;
+  virtual HRESULT WINAPI GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) = 0;
+  virtual HRESULT WINAPI GetDC(HDC* lphDC) = 0;
+  virtual HRESULT WINAPI GetPalette(LPDIRECTDRAWPALETTE* lplpDDPalette) = 0;
+  virtual HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) = 0;
+  virtual HRESULT WINAPI IsLost() = 0;
+  virtual HRESULT WINAPI ReleaseDC(HDC hDC) = 0;
+  virtual HRESULT WINAPI Restore() = 0;
+  virtual HRESULT WINAPI SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) = 0;
+  virtual HRESULT WINAPI SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) = 0;
+
+ protected:
+  ~IDirectDrawSurface() = default;
+};
+
+struct IDirectDrawPalette : IUnknown {
+  virtual HRESULT WINAPI GetCaps(LPDWORD lpdwCaps) = 0;
+  virtual HRESULT WINAPI GetEntries(DWORD dwFlags, DWORD dwBase, DWORD dwNumEntries, LPPALETTEENTRY lpEntries) = 0;
+  virtual HRESULT WINAPI SetEntries(DWORD dwFlags, DWORD dwStartingEntry, DWORD dwCount,
+                                    LPPALETTEENTRY lpEntries) = 0;
+
+ protected:
+  ~IDirectDrawPalette() = default;
+};
+
+HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter);

@@ -1,0 +1,66 @@
+// Fault injection: QUIB_FAULT=Op[@n][=code],... makes the n-th call of a platform
+// operation fail, so every failure path of the demo can be tried end to end.
+#pragma once
+
+#include <optional>
+
+#include "windef.h"
+
+enum class FaultOp {
+  DirectDrawCreate,
+  SetCooperativeLevel,
+  SetDisplayMode,
+  GetCaps,
+  CreateSurface,
+  GetAttachedSurface,
+  CreatePalette,
+  SetPalette,
+  Flip,
+  Blt,
+  BltFast,
+  GetDC,
+  LoadImageA,
+  FindResourceA,
+  LockResource,
+  CreateCompatibleDC,
+  lopen,  // _lopen
+  Count
+};
+
+namespace fault {
+
+// The operation's name as QUIB_FAULT spells it ("_lopen" for lopen); null when out of range.
+const char* OpName(FaultOp op);
+// The operation named, if any.
+std::optional<FaultOp> OpFromName(const char* name);
+
+// Counts one call of op. Returns the result the call must give when this call is one
+// that QUIB_FAULT names, else nothing.
+std::optional<HRESULT> Injected(FaultOp op);
+
+// Forgets all call counts and faults, and arms the given ones (tests use this).
+struct Fault {
+  FaultOp op;
+  unsigned long long call;  // counted from 1
+  HRESULT code;
+};
+void Arm(const Fault* faults, int count);
+
+// One call of an operation that returns an HRESULT:
+//   fault::Point point(FaultOp::Blt);
+//   if (point.Fails()) return point.Code();
+//   ... the work ...
+//   return point.Result(DD_OK);
+// A positive injected code lets the call do its work and return that code.
+class Point {
+ public:
+  explicit Point(FaultOp op) : injected_(Injected(op)) {}
+  bool Fails() const { return injected_ && FAILED(*injected_); }
+  HRESULT Code() const { return *injected_; }
+  HRESULT Result(HRESULT normal) const { return injected_ ? *injected_ : normal; }
+
+ private:
+  std::optional<HRESULT> injected_;
+};
+
+}  // namespace fault

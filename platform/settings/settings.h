@@ -1,0 +1,46 @@
+// The layer's settings, read once from QUIB_* environment variables before the demo
+// starts. The demo itself reads no configuration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/fault.h"
+
+namespace settings {
+
+enum class VideoKind { Auto, Headless, Window };
+enum class Scale { Integer, Fit };
+
+struct FrameRange {
+  uint64_t first;  // inclusive, counted from 1
+  uint64_t last;   // inclusive
+};
+
+struct Settings {
+  VideoKind video = VideoKind::Auto;     // QUIB_VIDEO=headless|window
+  uint64_t escape_after = 0;             // QUIB_ESCAPE_AFTER=N; 0: never
+  std::string capture_dir;               // QUIB_CAPTURE=DIR; empty: no capture
+  std::vector<FrameRange> capture_frames;  // QUIB_CAPTURE_FRAMES=1-5,199; empty: all
+  double refresh_hz = 0;                 // QUIB_REFRESH=HZ; 0: not set
+  bool refresh_host = false;             // QUIB_REFRESH=host
+  bool windowed = false;                 // QUIB_WINDOWED=1
+  Scale scale = Scale::Integer;          // QUIB_SCALE=integer|fit
+  bool vsync = true;                     // QUIB_VSYNC=0 presents at once
+  std::vector<fault::Fault> faults;      // QUIB_FAULT=Op[@n][=code],...
+};
+
+// Reads the QUIB_* variables of an environment block (NAME=VALUE strings, null
+// terminated). An unknown QUIB_ variable or a malformed value is refused: false, with
+// a one-line message naming the variable in *error.
+bool Parse(const char* const* environment, Settings* out, std::string* error);
+
+// True when the frame (counted from 1) is one QUIB_CAPTURE_FRAMES selects.
+bool FrameSelected(const Settings& s, uint64_t frame);
+
+// The settings of this process, parsed by the start-up before anything else runs.
+const Settings& Current();
+void SetCurrent(const Settings& s);
+
+}  // namespace settings
