@@ -2,6 +2,7 @@
 // operation fail, so every failure path of the demo can be tried end to end.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "windef.h"
@@ -41,7 +42,7 @@ std::optional<HRESULT> Injected(FaultOp op);
 // Forgets all call counts and faults, and arms the given ones (tests use this).
 struct Fault {
   FaultOp op;
-  unsigned long long call;  // counted from 1
+  uint64_t call;  // counted from 1
   HRESULT code;
 };
 void Arm(const Fault* faults, int count);

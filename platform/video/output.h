@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "windows.h"
+#include "ddraw.h"
 
 namespace video {
 
@@ -43,11 +45,18 @@ class Output {
   virtual void ScreenSize(int* width, int* height) = 0;
   // The process window was shown or hidden.
   virtual void WindowVisible(bool visible) { (void)visible; }
+  // SetCursor: a null cursor hides the pointer over the window.
+  virtual void CursorVisible(bool visible) { (void)visible; }
 };
 
-// The output of this process, made on first use from the settings.
+// Chooses and opens the output from settings::Current(), saying which in one line on
+// standard error. False, with a message, when QUIB_VIDEO=window can't be had.
+bool OpenActiveOutput(std::string* error);
+// The output of this process; headless when none was opened (tests).
 Output& ActiveOutput();
 // Closes the active output (at exit); a later ActiveOutput() makes a new one.
 void ShutdownOutput();
+// Tests put an output of their own in place; null goes back to none.
+void SetOutputForTesting(std::unique_ptr<Output> output);
 
 }  // namespace video

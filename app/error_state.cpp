@@ -1,0 +1,4 @@
+#include "app/shell.h"
+
+char ErrorText[256];
+BYTE ErrorPending;

@@ -1,0 +1,61 @@
+// The process entry: what the C runtime's start-up does before and after WinMain.
+//
+// 1. The layer's settings are read (a bad one ends the process with status 2 before
+//    anything starts) and the video output is chosen.
+// 2. The floating-point precision is set to 53-bit mantissas.
+// 3. The show command comes from the start-up information.
+// 4. WinMain runs with the executable's module handle and the command line past the
+//    program name; its result becomes the exit status.
+// The static initialisers, the scroller text cursors among them, ran before main.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kernel/process.h"
+#include "kernel/runtime.h"
+#include "kernel/startup_checks.h"
+#include "settings/settings.h"
+#include "user/host.h"
+#include "video/output.h"
+#include "windows.h"
+
+extern char** environ;
+
+namespace {
+
+// The command line past the program name and the blanks after it.
+LPSTR ArgumentsOf(LPSTR command_line) {
+  LPSTR p = command_line;
+  while (*p && *p != ' ') ++p;
+  while (*p == ' ') ++p;
+  return p;
+}
+
+void ShutDown() { video::ShutdownOutput(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  settings::Settings parsed;
+  std::string error;
+  if (!settings::Parse(environ, &parsed, &error) || !kernel::CheckSettingsUsable(parsed, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  settings::SetCurrent(parsed);
+  kernel::RecordCommandLine(argc, argv);
+  if (!video::OpenActiveOutput(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::atexit(ShutDown);
+  user::InstallSignalHandlers();
+
+  _controlfp(_PC_53, _MCW_PC);
+
+  STARTUPINFOA startup;
+  GetStartupInfoA(&startup);
+  const int show_command = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
+
+  std::exit(WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), show_command));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "windows.h"
+
+namespace kernel {
+
+// Kept by the start-up for GetCommandLineA.
+void RecordCommandLine(int argc, char** argv);
+// The executable's module handle, GetModuleHandleA(NULL).
+HMODULE ExecutableModule();
+
+}  // namespace kernel

@@ -1,0 +1,68 @@
+// Cursors, icons and screen metrics.
+#include <cstring>
+
+#include "kernel/resource_table.h"
+#include "video/output.h"
+
+namespace {
+
+// The stock arrow, the only system cursor; icons found in the executable's resources.
+struct CursorObject {
+  int id;
+} stock_arrow{32512}, stock_application_icon{32512};
+
+struct IconObject {
+  uint16_t id;
+};
+IconObject icons[16];
+
+HCURSOR current_cursor = reinterpret_cast<HCURSOR>(&stock_arrow);
+int cursor_count = 0;  // ShowCursor's display counter
+
+}  // namespace
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  if (instance || name != IDC_ARROW) return nullptr;  // the executable holds no cursors
+  return reinterpret_cast<HCURSOR>(&stock_arrow);
+}
+
+// With a null instance, the stock application icon; otherwise an icon group of the
+// executable with that integer identifier, or null when it has none.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+  if (!instance) return name == IDI_APPLICATION ? reinterpret_cast<HICON>(&stock_application_icon) : nullptr;
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  const auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+  int slot = 0;
+  for (size_t i = 0; i < kernel::kResourceTableSize; ++i) {
+    const kernel::ResourceRecord& r = kernel::kResourceTable[i];
+    if (r.type_id != 14 || r.name) continue;  // RT_GROUP_ICON
+    if (r.id == id && slot < 16) {
+      icons[slot].id = id;
+      return reinterpret_cast<HICON>(&icons[slot]);
+    }
+    ++slot;
+  }
+  return nullptr;
+}
+
+// A null cursor hides the pointer over the window.
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+  HCURSOR previous = current_cursor;
+  current_cursor = cursor;
+  video::ActiveOutput().CursorVisible(cursor != nullptr && cursor_count >= 0);
+  return previous;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+  cursor_count += show ? 1 : -1;
+  video::ActiveOutput().CursorVisible(current_cursor != nullptr && cursor_count >= 0);
+  return cursor_count;
+}
+
+int WINAPI GetSystemMetrics(int index) {
+  int width = 0, height = 0;
+  video::ActiveOutput().ScreenSize(&width, &height);
+  if (index == SM_CXSCREEN) return width;
+  if (index == SM_CYSCREEN) return height;
+  return 0;
+}

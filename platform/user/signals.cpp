@@ -1,0 +1,53 @@
+// SIGINT and SIGTERM become WM_CLOSE for the process window. The handler only sets a
+// flag and writes a byte to a pipe; the queue does the rest on the main thread.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "user/host.h"
+#include "user/window_manager.h"
+
+namespace user {
+namespace {
+
+volatile sig_atomic_t signal_pending = 0;
+int wake_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  signal_pending = 1;
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
+  }
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int SignalWakeFd() { return wake_pipe[0]; }
+
+bool TakeSignal() {
+  if (!signal_pending) return false;
+  // A close request only means something once the window exists; until then the
+  // signal stays pending and is delivered as soon as it does.
+  HWND window = ProcessWindow();
+  if (!LookupWindow(window)) return false;
+  signal_pending = 0;
+  char drain[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
+  }
+  PostHostMessage(WM_CLOSE, 0, 0);
+  return true;
+}
+
+}  // namespace user

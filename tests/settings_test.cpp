@@ -1,0 +1,115 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  bool ok;
+  settings::Settings s;
+  std::string error;
+};
+
+Parsed ParseOne(std::vector<const char*> env) {
+  env.push_back(nullptr);
+  Parsed p;
+  p.ok = settings::Parse(env.data(), &p.s, &p.error);
+  return p;
+}
+
+TEST(Settings, DefaultsWithNothingSet) {
+  const Parsed p = ParseOne({"HOME=/somewhere", "PATH=/bin"});
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.s.video, settings::VideoKind::Auto);
+  EXPECT_EQ(p.s.escape_after, 0u);
+  EXPECT_TRUE(p.s.capture_dir.empty());
+  EXPECT_TRUE(p.s.capture_frames.empty());
+  EXPECT_EQ(p.s.refresh_hz, 0);
+  EXPECT_FALSE(p.s.refresh_host);
+  EXPECT_FALSE(p.s.windowed);
+  EXPECT_EQ(p.s.scale, settings::Scale::Integer);
+  EXPECT_TRUE(p.s.vsync);
+  EXPECT_TRUE(p.s.faults.empty());
+}
+
+TEST(Settings, ReadsEveryVariable) {
+  const Parsed p = ParseOne({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=frames",
+                             "QUIB_CAPTURE_FRAMES=1-5,199,540", "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1",
+                             "QUIB_SCALE=fit", "QUIB_VSYNC=0",
+                             "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.s.video, settings::VideoKind::Headless);
+  EXPECT_EQ(p.s.escape_after, 60u);
+  EXPECT_EQ(p.s.capture_dir, "frames");
+  ASSERT_EQ(p.s.capture_frames.size(), 3u);
+  EXPECT_EQ(p.s.capture_frames[0].first, 1u);
+  EXPECT_EQ(p.s.capture_frames[0].last, 5u);
+  EXPECT_EQ(p.s.capture_frames[2].first, 540u);
+  EXPECT_DOUBLE_EQ(p.s.refresh_hz, 59.94);
+  EXPECT_TRUE(p.s.windowed);
+  EXPECT_EQ(p.s.scale, settings::Scale::Fit);
+  EXPECT_FALSE(p.s.vsync);
+  ASSERT_EQ(p.s.faults.size(), 4u);
+  EXPECT_EQ(p.s.faults[0].op, FaultOp::Flip);
+  EXPECT_EQ(p.s.faults[0].call, 3u);
+  EXPECT_EQ(p.s.faults[0].code, E_FAIL);
+  EXPECT_EQ(p.s.faults[1].op, FaultOp::SetPalette);
+  EXPECT_EQ(p.s.faults[1].call, 1u);
+  EXPECT_EQ(static_cast<uint32_t>(p.s.faults[1].code), 0x88760096u);
+  EXPECT_EQ(p.s.faults[2].code, E_FAIL);
+  EXPECT_EQ(p.s.faults[3].op, FaultOp::lopen);
+}
+
+TEST(Settings, PositiveFaultCodeAndHostRefresh) {
+  const Parsed p = ParseOne({"QUIB_FAULT=DirectDrawCreate=1", "QUIB_REFRESH=host"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.s.faults[0].code, 1);
+  EXPECT_TRUE(p.s.refresh_host);
+}
+
+struct Refused {
+  const char* entry;
+  const char* named;  // what the message must name
+};
+
+class SettingsRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(SettingsRefused, WithAMessageNamingTheVariable) {
+  const Parsed p = ParseOne({GetParam().entry});
+  EXPECT_FALSE(p.ok);
+  EXPECT_NE(p.error.find(GetParam().named), std::string::npos) << p.error;
+  EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, SettingsRefused,
+    testing::Values(Refused{"QUIB_VIDEO=fullscreen", "QUIB_VIDEO"}, Refused{"QUIB_VIDEO=", "QUIB_VIDEO"},
+                    Refused{"QUIB_ESCAPE_AFTER=0", "QUIB_ESCAPE_AFTER"},
+                    Refused{"QUIB_ESCAPE_AFTER=-5", "QUIB_ESCAPE_AFTER"},
+                    Refused{"QUIB_ESCAPE_AFTER=12abc", "QUIB_ESCAPE_AFTER"},
+                    Refused{"QUIB_ESCAPE_AFTER=99999999999999999999999", "QUIB_ESCAPE_AFTER"},
+                    Refused{"QUIB_CAPTURE=", "QUIB_CAPTURE"},
+                    Refused{"QUIB_CAPTURE_FRAMES=5-3", "QUIB_CAPTURE_FRAMES"},
+                    Refused{"QUIB_CAPTURE_FRAMES=0", "QUIB_CAPTURE_FRAMES"},
+                    Refused{"QUIB_CAPTURE_FRAMES=1,,2", "QUIB_CAPTURE_FRAMES"},
+                    Refused{"QUIB_CAPTURE_FRAMES=1-", "QUIB_CAPTURE_FRAMES"},
+                    Refused{"QUIB_REFRESH=0", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=nan", "QUIB_REFRESH"},
+                    Refused{"QUIB_REFRESH=60hz", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=1e9", "QUIB_REFRESH"},
+                    Refused{"QUIB_FAULT=Nothing", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"},
+                    Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"},
+                    Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
+                    Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
+                    Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
+                    Refused{"QUIB_", "QUIB_"}));
+
+TEST(Settings, FrameSelection) {
+  const Parsed p = ParseOne({"QUIB_CAPTURE_FRAMES=1-5,199"});
+  ASSERT_TRUE(p.ok);
+  for (uint64_t f : {1u, 3u, 5u, 199u}) EXPECT_TRUE(settings::FrameSelected(p.s, f)) << f;
+  for (uint64_t f : {6u, 198u, 200u}) EXPECT_FALSE(settings::FrameSelected(p.s, f)) << f;
+  EXPECT_TRUE(settings::FrameSelected(settings::Settings{}, 123456)) << "no list: every frame";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Runs the real executable as a user would, with settings in its environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quibtest {
+
+struct RunResult {
+  int exit_code = -1;      // the process's exit status; -1 when it didn't exit by itself
+  int signal = 0;          // the signal that ended it, if any
+  bool timed_out = false;  // killed after the time limit
+  std::string standard_error;
+  std::string standard_output;
+};
+
+// Starts build/quib with the given NAME=VALUE settings added to a clean environment
+// (no QUIB_ variable nor display of the caller's leaks in), waits up to timeout_s.
+RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s = 60);
+
+// A fresh, empty folder that is removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // DIR/NNNNNN.png for a captured frame.
+  std::string Frame(unsigned long long number) const;
+
+ private:
+  std::string path_;
+};
+
+// Lines of text, split at newlines (a last line without newline counts too).
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace quibtest
