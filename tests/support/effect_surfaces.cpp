@@ -1,0 +1,78 @@
+#include "support/effect_surfaces.h"
+
+#include <cstring>
+
+#include "ddraw/access.h"
+#include "display/surfaces.h"
+
+namespace testing_support {
+namespace {
+
+struct SurfaceSlot {
+  LPDIRECTDRAWSURFACE* variable;
+  DWORD width;
+  DWORD height;
+};
+
+// The set-up's order, then the stand-in back buffer.
+const SurfaceSlot kSlots[] = {
+    {&SpriteSurface, 256, 148},  {&FontSurface, 320, 200},   {&VideoBuffer, 640, 480},
+    {&ScrollSurface1, 640, 32},  {&ScrollSurface2, 640, 32}, {&PatternSurface, 640, 200},
+    {&BackBuffer, 640, 480},
+};
+
+}  // namespace
+
+LPDIRECTDRAWSURFACE CreateOffscreenSurface(LPDIRECTDRAW direct_draw, DWORD width, DWORD height) {
+  DDSURFACEDESC desc;
+  std::memset(&desc, 0, sizeof desc);
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_CKSRCBLT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  desc.ddckCKSrcBlt.dwColorSpaceLowValue = ColourKey;
+  desc.ddckCKSrcBlt.dwColorSpaceHighValue = ColourKey;
+  desc.dwWidth = width;
+  desc.dwHeight = height;
+  LPDIRECTDRAWSURFACE surface = nullptr;
+  if (FAILED(direct_draw->CreateSurface(&desc, &surface, nullptr))) return nullptr;
+  return surface;
+}
+
+EffectSurfaces::EffectSurfaces() {
+  if (DirectDrawCreate(nullptr, &direct_draw_, nullptr) != DD_OK) {
+    direct_draw_ = nullptr;
+    return;
+  }
+  DirectDrawObject = direct_draw_;
+  ok_ = true;
+  for (const SurfaceSlot& slot : kSlots) {
+    *slot.variable = CreateOffscreenSurface(direct_draw_, slot.width, slot.height);
+    ok_ = ok_ && *slot.variable;
+  }
+}
+
+EffectSurfaces::~EffectSurfaces() {
+  // The DirectDraw object frees every surface made through it.
+  for (const SurfaceSlot& slot : kSlots) *slot.variable = nullptr;
+  if (direct_draw_) direct_draw_->Release();
+  DirectDrawObject = nullptr;
+}
+
+std::vector<uint8_t> SurfacePixels(LPDIRECTDRAWSURFACE surface) {
+  const ddraw::PixelView view = ddraw::Pixels(surface);
+  std::vector<uint8_t> pixels(static_cast<size_t>(view.width) * view.height);
+  for (int y = 0; y < view.height; ++y) {
+    std::memcpy(&pixels[static_cast<size_t>(y) * view.width], view.pixels + static_cast<ptrdiff_t>(y) * view.pitch,
+                view.width);
+  }
+  return pixels;
+}
+
+void FillSurfacePixels(LPDIRECTDRAWSURFACE surface, uint8_t index) {
+  const ddraw::PixelView view = ddraw::Pixels(surface);
+  for (int y = 0; y < view.height; ++y) {
+    std::memset(view.pixels + static_cast<ptrdiff_t>(y) * view.pitch, index, view.width);
+  }
+}
+
+}  // namespace testing_support
