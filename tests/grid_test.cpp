@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <memory>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
 #include "support/recording_surface.h"
+#include "support/run_quib.h"
+#include "video/png.h"
 
 // Every MoveToEx and LineTo of the test program passes through these (the link wraps
 // the two functions), so a test can see the lines DrawPattern really asks for.
@@ -356,8 +360,9 @@ bool SameRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 std::string Describe(const RECT& r) {
-  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-         std::to_string(r.bottom) + "}";
+  char text[64];
+  std::snprintf(text, sizeof text, "{%d, %d, %d, %d}", r.left, r.top, r.right, r.bottom);
+  return text;
 }
 
 // The first call clears all of VideoBuffer to index 0 with a 100-byte effects record.
@@ -496,6 +501,51 @@ TEST_F(GridTest, ClearVideoBufferFillsEverything) {
   EXPECT_EQ(ClearVideoBuffer(33), DD_OK);
   picture = testing_support::SurfacePixels(real_video_);
   EXPECT_EQ(std::count(picture.begin(), picture.end(), 33), 640 * 480);
+}
+
+// ---- On the real executable ----
+
+// Frames as the demo shows them, captured headless. The scroller strips (rows 8 to 38
+// and 440 to 470) and the sprite lie over the grid; everywhere else the frame is the
+// grid of the frame's N, and whatever differs must fit in one sprite-sized box.
+TEST(GridOnTheExecutable, CapturedFramesShowTheGridOfTheirHeight) {
+  quibtest::TempDir frames;
+  // The start, N = 100 and 7 on the way down, the turn at 1 with the band heights
+  // around it, the turn at 198, and the next visit of 1.
+  const std::vector<uint64_t> captured = {1,   2,   3,   100, 193, 194, 195, 196, 197,
+                                          198, 199, 200, 201, 395, 396, 397, 593};
+  const auto run = quibtest::RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=600",
+                                      "QUIB_CAPTURE=" + frames.path(),
+                                      "QUIB_CAPTURE_FRAMES=1-3,100,193-201,395-397,593"});
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  for (uint64_t frame : captured) {
+    const int n = grid_model::HeightOfFrame(frame);
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", N = " << n);
+    video::IndexedImage image;
+    std::string error;
+    ASSERT_TRUE(video::ReadIndexedPng(frames.Frame(frame), &image, &error)) << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    const std::vector<uint8_t> expected = grid_model::Picture(n);
+    int left = 640, top = 480, right = -1, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+      if ((y >= 8 && y <= 38) || (y >= 440 && y <= 470)) continue;
+      for (int x = 0; x < 640; ++x) {
+        if (image.at(x, y) == expected[y * 640 + x]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (right >= 0) {
+      EXPECT_LE(right - left + 1, 256) << "differences from x " << left << " to " << right;
+      EXPECT_LE(bottom - top + 1, 148) << "differences from y " << top << " to " << bottom;
+    }
+    for (int y = 0; y < 480; ++y) ASSERT_EQ(image.at(639, y), 0) << "column 639, row " << y;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(image.at(x, 479), 0) << "row 479, column " << x;
+  }
+  EXPECT_FALSE(std::filesystem::exists(frames.Frame(4))) << "only the frames asked for";
 }
 
 }  // namespace

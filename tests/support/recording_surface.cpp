@@ -26,12 +26,12 @@ RecordingSurface::~RecordingSurface() { Live().erase(this); }
 
 IDirectDrawSurface* RecordingSurface::Unwrap(IDirectDrawSurface* surface, std::string* name) {
   if (!surface) {
-    *name = "";
+    name->clear();
     return nullptr;
   }
   auto found = Live().find(surface);
   if (found == Live().end()) {
-    *name = "?";
+    name->assign(1, '?');
     return surface;
   }
   *name = found->second->name_;
