@@ -382,28 +382,53 @@ void ExpectClear(const SurfaceCall& call) {
   EXPECT_EQ(std::memcmp(&*call.fx, &expected, sizeof expected), 0) << "every other member zero";
 }
 
+// The frame's calls: the clear, then each copy of the sequence into VideoBuffer.
+void ExpectCopies(const std::vector<SurfaceCall>& log, const CopySequence& sequence) {
+  ASSERT_EQ(log.size(), sequence.copies.size() + 1);
+  ExpectClear(log[0]);
+  for (size_t c = 0; c < sequence.copies.size(); ++c) {
+    const Copy& expected = sequence.copies[c];
+    const SurfaceCall& call = log[c + 1];
+    SCOPED_TRACE(testing::Message() << "copy " << c + 1);
+    EXPECT_EQ(call.surface, "VideoBuffer");
+    EXPECT_EQ(call.method, SurfaceCall::Method::Blt);
+    EXPECT_EQ(call.source, expected.from_pattern ? "PatternSurface" : "VideoBuffer");
+    ASSERT_TRUE(call.dest && call.source_rect);
+    EXPECT_TRUE(SameRect(*call.dest, 0, expected.target_top, 639, expected.target_bottom)) << Describe(*call.dest);
+    EXPECT_TRUE(SameRect(*call.source_rect, 0, expected.source_top, 639, expected.source_bottom))
+        << Describe(*call.source_rect);
+    EXPECT_EQ(call.flags, 0x1000000u) << "DDBLT_WAIT alone";
+    EXPECT_FALSE(call.fx.has_value());
+    EXPECT_EQ(call.result, DD_OK);
+  }
+}
+
 TEST_F(GridTest, CopiesOfTheTableInOrder) {
   DrawPattern();
   for (const CopySequence& sequence : kCopySequences) {
     SCOPED_TRACE(testing::Message() << "N = " << sequence.n);
     StepAt(sequence.n);
-    ASSERT_EQ(log_.size(), sequence.copies.size() + 1);
-    ExpectClear(log_[0]);
-    for (size_t c = 0; c < sequence.copies.size(); ++c) {
-      const Copy& expected = sequence.copies[c];
-      const SurfaceCall& call = log_[c + 1];
-      SCOPED_TRACE(testing::Message() << "copy " << c + 1);
-      EXPECT_EQ(call.surface, "VideoBuffer");
-      EXPECT_EQ(call.method, SurfaceCall::Method::Blt);
-      EXPECT_EQ(call.source, expected.from_pattern ? "PatternSurface" : "VideoBuffer");
-      ASSERT_TRUE(call.dest && call.source_rect);
-      EXPECT_TRUE(SameRect(*call.dest, 0, expected.target_top, 639, expected.target_bottom)) << Describe(*call.dest);
-      EXPECT_TRUE(SameRect(*call.source_rect, 0, expected.source_top, 639, expected.source_bottom))
-          << Describe(*call.source_rect);
-      EXPECT_EQ(call.flags, 0x1000000u) << "DDBLT_WAIT alone";
-      EXPECT_FALSE(call.fx.has_value());
-      EXPECT_EQ(call.result, DD_OK);
-    }
+    ExpectCopies(log_, sequence);
+  }
+}
+
+// For the few heights whose blocks, laid as for every other N, would stop short of
+// the rows the last copy reads (and leave a black band at the top), the blocks double
+// all the rows covered so far: the same number of copies, and the whole grid.
+TEST_F(GridTest, BandHeightsDoubleTheirBlocks) {
+  DrawPattern();
+  const CopySequence three = {
+      3,
+      {{478, 479, true, 3, 4}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
+       {475, 476, false, 478, 479}, {468, 474, false, 474, 480}, {456, 468, false, 468, 480},
+       {432, 456, false, 456, 480}, {384, 432, false, 432, 480}, {288, 384, false, 384, 480},
+       {96, 288, false, 288, 480}, {0, 96, false, 384, 480}}};
+  StepAt(three.n);
+  ExpectCopies(log_, three);
+  for (int32_t n : {3, 5, 6, 9, 10, 11, 12, 17, 18, 19, 20, 21, 33, 34}) {
+    StepAt(n);
+    EXPECT_EQ(log_.size(), 12u) << "N = " << n;
+    EXPECT_TRUE(testing_support::SurfacePixels(real_video_) == grid_model::Picture(n)) << "N = " << n;
   }
 }
 
