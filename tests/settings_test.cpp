@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/param_name.h"
+
 namespace {
 
 struct Parsed {
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
                     Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
                     Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
-                    Refused{"QUIB_", "QUIB_"}));
+                    Refused{"QUIB_", "QUIB_"}),
+    [](const testing::TestParamInfo<Refused>& p) { return quibtest::ParamName(p.index, p.param.entry); });
 
 TEST(Settings, FrameSelection) {
   const Parsed p = ParseOne({"QUIB_CAPTURE_FRAMES=1-5,199"});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/param_name.h"
 #include "support/run_quib.h"
 
 namespace {
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpFailure{"CreateSurface@5", "Couldn't create offscreen scroll surface 2. Error = 0x80004005"},
         SetUpFailure{"CreateSurface@6=-1", "Couldn't create offscreen pattern. Error = 0xffffffff"},
         SetUpFailure{"CreateSurface@7=0x88760096", "Couldn't create primary surface. Error = 0x88760096"},
-        SetUpFailure{"GetAttachedSurface=0x887600ff", "Couldn't find the back buffer. Error = 0x887600ff"}));
+        SetUpFailure{"GetAttachedSurface=0x887600ff", "Couldn't find the back buffer. Error = 0x887600ff"}),
+    [](const testing::TestParamInfo<SetUpFailure>& p) { return quibtest::ParamName(p.index, p.param.fault); });
 
 // Only the first two calls must give exactly 0: a positive result of any later call
 // is a success.
