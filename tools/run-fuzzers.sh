@@ -5,6 +5,7 @@
 #   tools/run-fuzzers.sh 600        each target for 600 seconds
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$top/tools/install-deps.sh"
 limit=${1:-}
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DQUIB_FUZZ=ON -DQUIB_SANITIZE=ON -DQUIB_BUILD_TESTS=OFF >/dev/null
