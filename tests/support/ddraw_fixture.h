@@ -49,8 +49,9 @@ class RecordingOutput final : public video::Output {
   std::vector<Shown> frames;
 };
 
+// Public, so that tables of cases can reach the fixture through plain functions.
 class DirectDrawTest : public testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
