@@ -4,7 +4,7 @@
 
     python3 tools/artwork/make_artwork.py res/
 
-writes the three files (the same bytes on every run) and checks them.  The
+writes them and the icon as PNG files in res/icons/ (the same bytes on every run) and checks them.  The
 build uses the committed files and never runs this tool.  Options:
 
     --check        only check the files already in the folder
@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from formats import bmp8, read_bmp8, palette, ico, TRANSPARENT, BLUES  # noqa: E402
+from formats import bmp8, read_bmp8, palette, ico, png, TRANSPARENT, BLUES  # noqa: E402
 from glyphs import CHARACTERS, cell_of  # noqa: E402
 import icon  # noqa: E402
 import logo  # noqa: E402
@@ -87,16 +87,21 @@ def main():
     ap.add_argument('--check', action='store_true')
     ap.add_argument('--preview')
     args = ap.parse_args()
-    paths = {name: os.path.join(args.outdir, name) for name in ('glyphs.bmp', 'logo.bmp', 'quib.ico')}
+    names = ['glyphs.bmp', 'logo.bmp', 'quib.ico'] + ['icons/quib-%d.png' % size for size in icon.SIZES]
+    paths = {name: os.path.join(args.outdir, name) for name in names}
     if not args.check:
         glyph_rows = sheet.render_sheet()
         logo_rows = logo.render_logo()
+        icons = icon.render_icons()
         files = {
             'glyphs.bmp': bmp8(320, 200, glyph_rows, 256),
             'logo.bmp': bmp8(256, 148, logo_rows, 0),
-            'quib.ico': ico(icon.render_icons()),
+            'quib.ico': ico(icons),
         }
-        os.makedirs(args.outdir, exist_ok=True)
+        # The same icon as PNG files for the desktop's icon theme.
+        for size, rows in icons.items():
+            files['icons/quib-%d.png' % size] = png(size, size, rows, 6)
+        os.makedirs(os.path.join(args.outdir, 'icons'), exist_ok=True)
         for name, data in files.items():
             with open(paths[name], 'wb') as f:
                 f.write(data)
@@ -107,6 +112,9 @@ def main():
     check_glyphs(data['glyphs.bmp'])
     check_logo(data['logo.bmp'])
     check_icon(data['quib.ico'])
+    for size in icon.SIZES:
+        head = data['icons/quib-%d.png' % size][:24]
+        assert head[:8] == b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', head[16:24]) == (size, size), size
     print('artwork checked: ' + ', '.join('%s %d bytes' % (n, len(d)) for n, d in data.items()))
 
 
