@@ -75,4 +75,11 @@ void FillSurfacePixels(LPDIRECTDRAWSURFACE surface, uint8_t index) {
   }
 }
 
+void PaintSurfacePixels(LPDIRECTDRAWSURFACE surface, const std::function<uint8_t(int x, int y)>& picture) {
+  const ddraw::PixelView view = ddraw::Pixels(surface);
+  for (int y = 0; y < view.height; ++y) {
+    for (int x = 0; x < view.width; ++x) view.pixels[static_cast<ptrdiff_t>(y) * view.pitch + x] = picture(x, y);
+  }
+}
+
 }  // namespace testing_support

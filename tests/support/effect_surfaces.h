@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <ddraw.h>
@@ -35,5 +36,7 @@ LPDIRECTDRAWSURFACE CreateOffscreenSurface(LPDIRECTDRAW direct_draw, DWORD width
 std::vector<uint8_t> SurfacePixels(LPDIRECTDRAWSURFACE surface);
 // Sets every pixel of the surface, bypassing the blitter (tests prepare contents).
 void FillSurfacePixels(LPDIRECTDRAWSURFACE surface, uint8_t index);
+// Sets every pixel (x, y) of the surface to picture(x, y), bypassing the blitter.
+void PaintSurfacePixels(LPDIRECTDRAWSURFACE surface, const std::function<uint8_t(int x, int y)>& picture);
 
 }  // namespace testing_support
