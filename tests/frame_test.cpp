@@ -115,16 +115,13 @@ TEST_F(FrameTest, StagesRunInTheirOrderAndThePresentComesLast) {
   const auto top = Span([](const SurfaceCall& c) { return c.surface == "ScrollSurface2" || c.source == "ScrollSurface2"; });
   const auto present = Span([](const SurfaceCall& c) { return c.surface == "BackBuffer"; });
   ASSERT_GE(grid.first, 1) << "the grid seeds from the pattern after its clear";
-  // A stage that has drawn nothing yet has no calls to order.
-  if (sprite.first >= 0) {
-    EXPECT_GT(sprite.first, grid.last);
-  }
-  if (bottom.first >= 0) {
-    EXPECT_GT(bottom.first, std::max(grid.last, sprite.last));
-  }
-  if (top.first >= 0) {
-    EXPECT_GT(top.first, std::max({grid.last, sprite.last, bottom.last}));
-  }
+  ASSERT_GE(sprite.first, 0) << "the sprite is drawn";
+  ASSERT_GE(bottom.first, 0) << "the bottom scroller steps";
+  ASSERT_GE(top.first, 0) << "the top scroller steps";
+  EXPECT_GT(sprite.first, grid.last);
+  EXPECT_GT(bottom.first, sprite.last);
+  EXPECT_GT(top.first, bottom.last);
+  EXPECT_GT(present.first, top.last);
   ASSERT_EQ(present.first, present.last) << "one present per frame";
   EXPECT_EQ(present.last, static_cast<int>(log_.size()) - 1);
   ExpectPresent(log_.back());
