@@ -2,7 +2,19 @@
 # Each line of the list: TYPE NAME FILE, where TYPE and NAME are numbers or words
 # (TYPE may be BITMAP, ICON, GROUP_ICON or VERSION) and FILE is relative to the list.
 # Blank lines and lines starting with # are skipped.
-#   cmake -DLIST=... -DOUT=... -P embed_resources.cmake
+#
+# Some types are compiled from their file rather than copied:
+#   BITMAP      a .bmp file; the resource is the packed bitmap behind its 14-byte file
+#               header, as resource compilers store bitmaps.
+#   GROUP_ICON  a .ico file; each of its images becomes an ICON resource (numbered
+#               from 1) and the group, under NAME, lists them by those numbers.
+#   VERSION     a text file of Key=Value lines (@VERSION@ stands for the project's
+#               version); the resource is the version block made from them.
+#   cmake -DLIST=... -DOUT=... -DVERSION=1.2.3 -P embed_resources.cmake
+
+cmake_minimum_required(VERSION 3.22)
+
+include(${CMAKE_CURRENT_LIST_DIR}/resource_formats.cmake)
 
 function(resource_type_id word out)
   set(known_BITMAP 2)
@@ -26,11 +38,23 @@ function(id_fields value id_var name_var)
   endif()
 endfunction()
 
-get_filename_component(base "${LIST}" DIRECTORY)
-file(STRINGS "${LIST}" lines)
 set(arrays "")
 set(records "")
 set(count 0)
+
+# Appends one resource of the given type and name fields with the bytes in hex.
+macro(add_resource type_id type_name res_id res_name hex)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND arrays "alignas(4) const unsigned char kData${count}[] = {${bytes}};\n")
+  string(APPEND records "    {${type_id}, ${type_name}, ${res_id}, ${res_name}, kData${count}, ${size}},\n")
+  math(EXPR count "${count} + 1")
+endmacro()
+
+get_filename_component(base "${LIST}" DIRECTORY)
+file(STRINGS "${LIST}" lines)
+set(next_icon_id 1)
 foreach(line IN LISTS lines)
   string(STRIP "${line}" line)
   if(line STREQUAL "" OR line MATCHES "^#")
@@ -52,13 +76,21 @@ foreach(line IN LISTS lines)
     set(type_name "nullptr")
   endif()
   id_fields("${name}" res_id res_name)
-  file(READ "${base}/${file}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR size "${hex_length} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND arrays "alignas(4) const unsigned char kData${count}[] = {${bytes}};\n")
-  string(APPEND records "    {${type_id}, ${type_name}, ${res_id}, ${res_name}, kData${count}, ${size}},\n")
-  math(EXPR count "${count} + 1")
+  set(path "${base}/${file}")
+  file(READ "${path}" hex HEX)
+  if(type STREQUAL "BITMAP")
+    bitmap_file_to_dib("${path}" "${hex}" hex)
+  elseif(type STREQUAL "GROUP_ICON")
+    icon_file_to_group("${path}" "${hex}" ${next_icon_id} images group)
+    foreach(image IN LISTS images)
+      add_resource(3 nullptr ${next_icon_id} nullptr "${image}")
+      math(EXPR next_icon_id "${next_icon_id} + 1")
+    endforeach()
+    set(hex "${group}")
+  elseif(type STREQUAL "VERSION")
+    version_text_to_block("${path}" "${VERSION}" hex)
+  endif()
+  add_resource(${type_id} ${type_name} ${res_id} ${res_name} "${hex}")
 endforeach()
 
 if(count EQUAL 0)

@@ -1,0 +1,473 @@
+// LoadImageA: DIB sections from resources and .bmp files of every depth, header and
+// row order it reads, checked pixel by pixel through BitBlt against what the bitmap
+// was made to show; the requests it refuses; malformed files and resources.
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gdi/bitmap.h"
+#include "gdi/objects.h"
+#include "settings/fault.h"
+#include "support/bitmap_fixtures.h"
+#include "support/gdi_readback.h"
+#include "windows.h"
+
+namespace {
+
+using fixtures::BitmapSpec;
+
+constexpr int kWidth = 13;  // odd, so that rows of 1, 4, 8 and 24 bits carry padding
+constexpr int kHeight = 5;
+constexpr int kColours = 12;  // distinct colours in each picture below
+
+// The picture every test bitmap shows: colour number k at (x, y).
+int ColourNumber(int x, int y) { return (x + 3 * y + (x * y) / 2) % kColours; }
+
+// Where colour number k stands in the target's palette.
+int PaletteIndexOf(int k) { return 200 - 7 * k; }
+
+COLORREF Rgb(int r, int g, int b) { return RGB(r, g, b); }
+
+struct Depth {
+  const char* name;
+  int colours;  // how many colour numbers the depth shows
+  uint16_t bits;
+  uint32_t compression;
+  uint32_t masks[3];
+  // The colour number k as the pixel's bits, and the colour those bits show.
+  uint32_t (*bits_of)(int k);
+  COLORREF (*colour_of)(int k);
+};
+
+uint32_t Index(int k) { return static_cast<uint32_t>(k); }
+COLORREF TableColour(int k) {
+  const RGBQUAD c = fixtures::DistinctColour(3 * k + 1);
+  return Rgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+// 5-, 6- and 8-bit fields of colour number k, all numbers far apart.
+int R5(int k) { return (5 * k + 3) % 32; }
+int G5(int k) { return (11 * k + 1) % 32; }
+int G6(int k) { return (11 * k + 1) % 64; }
+int B5(int k) { return (3 * k + 7) % 32; }
+int R8(int k) { return 20 * k + 5; }
+int G8(int k) { return 255 - 19 * k; }
+int B8(int k) { return (90 + 37 * k) % 256; }
+
+const Depth kDepths[] = {
+    {"1bit", 2, 1, BI_RGB, {}, Index, TableColour},
+    {"4bit", kColours, 4, BI_RGB, {}, Index, TableColour},
+    {"16bit555", kColours, 16, BI_RGB, {},
+     [](int k) { return static_cast<uint32_t>(R5(k) << 10 | G5(k) << 5 | B5(k)); },
+     [](int k) { return Rgb(R5(k) * 255 / 31, G5(k) * 255 / 31, B5(k) * 255 / 31); }},
+    {"16bit565", kColours, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F},
+     [](int k) { return static_cast<uint32_t>(R5(k) << 11 | G6(k) << 5 | B5(k)); },
+     [](int k) { return Rgb(R5(k) * 255 / 31, G6(k) * 255 / 63, B5(k) * 255 / 31); }},
+    {"24bit", kColours, 24, BI_RGB, {},
+     [](int k) { return static_cast<uint32_t>(R8(k) << 16 | G8(k) << 8 | B8(k)); },
+     [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
+    {"32bit", kColours, 32, BI_RGB, {},
+     [](int k) { return static_cast<uint32_t>(0xAB000000u | R8(k) << 16 | G8(k) << 8 | B8(k)); },
+     [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
+    // Red in the low byte, blue in the third: the masks, not the habit, place them.
+    {"32bitMasks", kColours, 32, BI_BITFIELDS, {0x000000FF, 0x0000FF00, 0x00FF0000},
+     [](int k) { return static_cast<uint32_t>(B8(k) << 16 | G8(k) << 8 | R8(k)); },
+     [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
+};
+
+BitmapSpec SpecFor(const Depth& d, uint32_t header_size, bool top_down) {
+  BitmapSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.top_down = top_down;
+  spec.bits = d.bits;
+  spec.header_size = header_size;
+  spec.compression = d.compression;
+  std::memcpy(spec.masks, d.masks, sizeof spec.masks);
+  spec.table.clear();
+  if (d.bits <= 8) {
+    for (int k = 0; k < (1 << d.bits); ++k) {
+      const COLORREF c = TableColour(k);
+      spec.table.push_back({GetBValue(c), GetGValue(c), GetRValue(c), 0});
+    }
+  }
+  spec.pixel = [&d](int x, int y) { return d.bits_of(ColourNumber(x, y) % d.colours); };
+  return spec;
+}
+
+// A palette holding colour number k at PaletteIndexOf(k) and a colour far from all of
+// them everywhere else.
+std::vector<PALETTEENTRY> TargetPalette(const Depth& d) {
+  std::vector<PALETTEENTRY> palette(256, PALETTEENTRY{128, 0, 128, 0});
+  for (int k = 0; k < d.colours; ++k) {
+    const COLORREF c = d.colour_of(k);
+    palette[PaletteIndexOf(k)] = {GetRValue(c), GetGValue(c), GetBValue(c), 0};
+  }
+  return palette;
+}
+
+HBITMAP LoadFile(const std::vector<uint8_t>& bytes) {
+  fixtures::ScratchFile file(bytes);
+  return static_cast<HBITMAP>(LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+}
+
+HBITMAP LoadResourceBitmap(LPCSTR name) {
+  return static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// Loads the spec's bitmap from a file or as resource 7.
+HBITMAP LoadSpec(const BitmapSpec& spec, bool from_file) {
+  if (from_file) return LoadFile(fixtures::BitmapFile(spec));
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
+  return LoadResourceBitmap(MAKEINTRESOURCEA(7));
+}
+
+class LoadImageTest : public testing::Test {
+ protected:
+  void SetUp() override { live_before_ = gdi::LiveObjectCount(); }
+  void TearDown() override {
+    fault::Arm(nullptr, 0);
+    EXPECT_EQ(gdi::LiveObjectCount(), live_before_) << "a GDI object was left alive";
+  }
+  int live_before_ = 0;
+};
+
+using DepthCase = std::tuple<int, uint32_t, bool, bool>;  // depth, header size, top-down, from a file
+
+class LoadImageDepthTest : public LoadImageTest, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(LoadImageDepthTest, ShowsThePictureInTheNearestColours) {
+  const auto [depth_index, header_size, top_down, from_file] = GetParam();
+  const Depth& d = kDepths[depth_index];
+  HBITMAP bitmap = LoadSpec(SpecFor(d, header_size, top_down), from_file);
+  ASSERT_NE(bitmap, nullptr);
+
+  BITMAP info;
+  ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, kWidth);
+  EXPECT_EQ(info.bmHeight, kHeight);
+  EXPECT_EQ(info.bmBitsPixel, d.bits);
+  EXPECT_EQ(info.bmWidthBytes, (kWidth * d.bits + 31) / 32 * 4);
+  EXPECT_NE(info.bmBits, nullptr);
+
+  const std::vector<PALETTEENTRY> palette = TargetPalette(d);
+  const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, kWidth, kHeight, palette.data());
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int want = PaletteIndexOf(ColourNumber(x, y) % d.colours);
+      ASSERT_EQ(shown.at(x, y), want) << "at (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllDepths, LoadImageDepthTest,
+    testing::Combine(testing::Range(0, static_cast<int>(std::size(kDepths))), testing::Values(40u, 52u, 56u, 108u, 124u),
+                     testing::Bool(), testing::Bool()),
+    [](const testing::TestParamInfo<DepthCase>& p) {
+      return std::string(kDepths[std::get<0>(p.param)].name) + "_header" + std::to_string(std::get<1>(p.param)) +
+             (std::get<2>(p.param) ? "_topdown" : "_bottomup") + (std::get<3>(p.param) ? "_file" : "_resource");
+    });
+
+// 8-bit indices arrive unchanged, whatever colours the bitmap's table or the target's
+// palette hold.
+TEST_F(LoadImageTest, EightBitIndicesArriveUnchanged) {
+  for (bool top_down : {false, true}) {
+    BitmapSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.top_down = top_down;
+    spec.table = fixtures::DistinctColours(256);
+    spec.pixel = [](int x, int y) { return static_cast<uint32_t>((37 * (x + kWidth * y) + 11) % 256); };
+    for (bool from_file : {false, true}) {
+      HBITMAP bitmap = LoadSpec(spec, from_file);
+      ASSERT_NE(bitmap, nullptr);
+      const std::vector<PALETTEENTRY> grey(256, PALETTEENTRY{90, 90, 90, 0});
+      for (const PALETTEENTRY* palette : {grey.data(), static_cast<const PALETTEENTRY*>(nullptr)}) {
+        const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, kWidth, kHeight, palette);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x) ASSERT_EQ(shown.at(x, y), spec.pixel(x, y)) << x << "," << y;
+        }
+      }
+      DeleteObject(bitmap);
+    }
+  }
+}
+
+// The executable's own bitmaps, from their resources and from the files in res/:
+// each pixel the index the file holds for it.
+TEST_F(LoadImageTest, TheDemosBitmapsLoadFromResourceAndFile) {
+  struct Case {
+    int id;
+    const char* file;
+    int width, height;
+  } cases[] = {{122, "res/glyphs.bmp", 320, 200}, {123, "res/logo.bmp", 256, 148}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> file = fixtures::ReadSourceFile(c.file);
+    ASSERT_EQ(file.size(), 1078u + static_cast<size_t>(c.width) * c.height);
+    const std::string path = std::string(QUIB_SOURCE_DIR) + "/" + c.file;
+    HBITMAP loaded[] = {
+        LoadResourceBitmap(MAKEINTRESOURCEA(c.id)),
+        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE)),
+    };
+    for (HBITMAP bitmap : loaded) {
+      ASSERT_NE(bitmap, nullptr) << c.file;
+      const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, c.width, c.height, nullptr);
+      for (int y = 0; y < c.height; ++y) {
+        const uint8_t* row = file.data() + 1078 + static_cast<size_t>(c.height - 1 - y) * c.width;
+        ASSERT_EQ(std::memcmp(&shown.pixels[static_cast<size_t>(y) * c.width], row, c.width), 0) << c.file << " row " << y;
+      }
+      DeleteObject(bitmap);
+    }
+  }
+}
+
+TEST_F(LoadImageTest, ShortTablesAndGapsBeforeTheRowsAreRead) {
+  // A 4-bit bitmap with 3 colours in its table; the rows follow them at once.
+  BitmapSpec spec;
+  spec.bits = 4;
+  spec.colours_used = 3;
+  spec.table = fixtures::DistinctColours(3);
+  spec.pixel = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3); };
+  std::vector<PALETTEENTRY> palette(256, PALETTEENTRY{128, 0, 128, 0});
+  for (int k = 0; k < 3; ++k) {
+    palette[10 + k] = {spec.table[k].rgbRed, spec.table[k].rgbGreen, spec.table[k].rgbBlue, 0};
+  }
+  // The file: 6 bytes of something else between the table and the rows, which the
+  // file header's offset steps over.
+  std::vector<uint8_t> file = fixtures::BitmapFile(spec);
+  const size_t rows_at = file.size() - 4 * static_cast<size_t>(spec.height);
+  file.insert(file.begin() + static_cast<long>(rows_at), {1, 2, 3, 4, 5, 6});
+  file[10] = static_cast<uint8_t>(rows_at + 6);
+  HBITMAP loaded[] = {LoadSpec(spec, false), LoadFile(file)};
+  for (HBITMAP bitmap : loaded) {
+    ASSERT_NE(bitmap, nullptr);
+    const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, spec.width, spec.height, palette.data());
+    for (int y = 0; y < spec.height; ++y) {
+      for (int x = 0; x < spec.width; ++x) ASSERT_EQ(shown.at(x, y), 10 + (x + y) % 3) << x << "," << y;
+    }
+    DeleteObject(bitmap);
+  }
+}
+
+TEST_F(LoadImageTest, RefusesWhatItDoesNotLoad) {
+  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapSpec{}));
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  const HINSTANCE self = GetModuleHandleA(nullptr);
+  int foreign = 0;
+  struct Case {
+    const char* what;
+    HINSTANCE instance;
+    LPCSTR name;
+    UINT type, flags;
+    int cx, cy;
+  } cases[] = {
+      {"the resource, as a check of the case", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"an icon", self, MAKEINTRESOURCEA(7), IMAGE_ICON, LR_CREATEDIBSECTION, 0, 0},
+      {"a stretched bitmap", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 16, 12},
+      {"a device-dependent bitmap", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, 0, 0, 0},
+      {"an unknown flag", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION | 0x8000, 0, 0},
+      {"the system's bitmaps", nullptr, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"another module", reinterpret_cast<HINSTANCE>(&foreign), MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"no such resource", self, MAKEINTRESOURCEA(8), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"a resource name as a file", nullptr, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
+      {"no such file", nullptr, "no-such-file.bmp", IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
+      {"the file, as a check of the case", nullptr, file.path(), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
+      {"a file path as a resource", self, file.path(), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+  };
+  for (const Case& c : cases) {
+    HANDLE image = LoadImageA(c.instance, c.name, c.type, c.cx, c.cy, c.flags);
+    const bool should_load = std::strstr(c.what, "as a check") != nullptr;
+    EXPECT_EQ(image != nullptr, should_load) << c.what;
+    if (image) DeleteObject(image);
+  }
+}
+
+TEST_F(LoadImageTest, FaultPointFailsTheNamedCall) {
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  const fault::Fault faults[] = {{FaultOp::LoadImageA, 1, E_FAIL}};
+  fault::Arm(faults, 1);
+  EXPECT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr);
+  HBITMAP second = LoadResourceBitmap(MAKEINTRESOURCEA(7));
+  EXPECT_NE(second, nullptr);
+  DeleteObject(second);
+}
+
+TEST_F(LoadImageTest, GetObjectSizesAndRefusals) {
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  HBITMAP bitmap = LoadResourceBitmap(MAKEINTRESOURCEA(7));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info;
+  EXPECT_EQ(GetObjectA(bitmap, 0, nullptr), static_cast<int>(sizeof(BITMAP)));
+  EXPECT_EQ(GetObjectA(bitmap, sizeof info - 1, &info), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GetObjectA(dc, sizeof info, &info), 0);
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_EQ(GetObjectA(bitmap, sizeof info, &info), 0) << "a deleted bitmap";
+  EXPECT_FALSE(DeleteObject(bitmap));
+}
+
+// ---- Malformed bitmaps: each must give null, never a crash or a read outside.
+
+void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Set16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+struct Mutation {
+  const char* what;
+  void (*apply)(std::vector<uint8_t>& dib);  // on the packed bitmap, header at 0
+};
+
+// A 16 x 4 8-bit bitmap with its 256 colours: each mutation breaks one thing.
+const Mutation kMutations[] = {
+    {"header size 0", [](auto& b) { Set32(b, 0, 0); }},
+    {"header size 12", [](auto& b) { Set32(b, 0, 12); }},
+    {"header size 39", [](auto& b) { Set32(b, 0, 39); }},
+    {"header size 41", [](auto& b) { Set32(b, 0, 41); }},
+    {"header size 64", [](auto& b) { Set32(b, 0, 64); }},
+    {"header size beyond the data", [](auto& b) { Set32(b, 0, 0xFFFFFFF0u); }},
+    {"width 0", [](auto& b) { Set32(b, 4, 0); }},
+    {"width -16", [](auto& b) { Set32(b, 4, static_cast<uint32_t>(-16)); }},
+    {"width huge", [](auto& b) { Set32(b, 4, 0x7FFFFFFF); }},
+    {"width one too many", [](auto& b) { Set32(b, 4, 17); }},
+    {"height 0", [](auto& b) { Set32(b, 8, 0); }},
+    {"height huge", [](auto& b) { Set32(b, 8, 0x7FFFFFFF); }},
+    {"height most negative", [](auto& b) { Set32(b, 8, 0x80000000u); }},
+    {"height one too many", [](auto& b) { Set32(b, 8, 5); }},
+    {"top-down, one too many", [](auto& b) { Set32(b, 8, static_cast<uint32_t>(-5)); }},
+    {"planes 0", [](auto& b) { Set16(b, 12, 0); }},
+    {"planes 2", [](auto& b) { Set16(b, 12, 2); }},
+    {"bits 0", [](auto& b) { Set16(b, 14, 0); }},
+    {"bits 2", [](auto& b) { Set16(b, 14, 2); }},
+    {"bits 7", [](auto& b) { Set16(b, 14, 7); }},
+    {"bits 64", [](auto& b) { Set16(b, 14, 64); }},
+    {"bits 65535", [](auto& b) { Set16(b, 14, 65535); }},
+    {"run-length 8", [](auto& b) { Set32(b, 16, BI_RLE8); }},
+    {"run-length 4", [](auto& b) { Set32(b, 16, BI_RLE4); }},
+    {"JPEG", [](auto& b) { Set32(b, 16, 4); }},
+    {"PNG", [](auto& b) { Set32(b, 16, 5); }},
+    {"masks on 8 bits", [](auto& b) { Set32(b, 16, BI_BITFIELDS); }},
+    {"compression huge", [](auto& b) { Set32(b, 16, 0xFFFFFFFF); }},
+    {"257 colours on 8 bits", [](auto& b) { Set32(b, 32, 257); }},
+    {"colour count huge", [](auto& b) { Set32(b, 32, 0xFFFFFFFF); }},
+    {"16 colours on 1 bit", [](auto& b) { Set16(b, 14, 1), Set32(b, 32, 16); }},
+    {"17 colours on 4 bits", [](auto& b) { Set16(b, 14, 4), Set32(b, 32, 17); }},
+    {"24 bits with a table past the data", [](auto& b) { Set16(b, 14, 24), Set32(b, 32, 1000); }},
+    {"32 bits, masks missing", [](auto& b) { Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), b.resize(48); }},
+    {"16 bits, zero mask", [](auto& b) { Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0); }},
+    {"16 bits, mask past 16 bits", [](auto& b) {
+       Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0x1F0000), Set32(b, 44, 0x3E0), Set32(b, 48, 0x1F);
+     }},
+    {"32 bits, mask with a hole", [](auto& b) {
+       Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0xF0F), Set32(b, 44, 0xF000), Set32(b, 48, 0xF0000);
+     }},
+};
+
+std::vector<uint8_t> GoodDib() {
+  BitmapSpec spec;
+  spec.width = 16;
+  spec.height = 4;
+  spec.table = fixtures::DistinctColours(256);
+  return fixtures::PackedBitmap(spec);
+}
+
+std::vector<uint8_t> AsFile(const std::vector<uint8_t>& dib, uint32_t rows_at) {
+  std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Set32(file, 2, static_cast<uint32_t>(14 + dib.size()));
+  Set32(file, 10, rows_at);
+  file.insert(file.end(), dib.begin(), dib.end());
+  return file;
+}
+
+TEST_F(LoadImageTest, MalformedBitmapsGiveNull) {
+  {
+    fixtures::ScopedBitmapResources resources({{7, nullptr, GoodDib()}});
+    HBITMAP unharmed = LoadResourceBitmap(MAKEINTRESOURCEA(7));
+    ASSERT_NE(unharmed, nullptr) << "the bitmap before any damage";
+    DeleteObject(unharmed);
+  }
+  for (const Mutation& m : kMutations) {
+    std::vector<uint8_t> dib = GoodDib();
+    m.apply(dib);
+    fixtures::ScopedBitmapResources resources({{7, nullptr, dib}});
+    EXPECT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr) << "resource: " << m.what;
+    EXPECT_EQ(LoadFile(AsFile(dib, 14 + 40 + 1024)), nullptr) << "file: " << m.what;
+  }
+}
+
+TEST_F(LoadImageTest, TruncatedBitmapsGiveNull) {
+  const std::vector<uint8_t> dib = GoodDib();
+  const std::vector<uint8_t> file = AsFile(dib, 14 + 40 + 1024);
+  for (size_t size = 0; size < dib.size(); ++size) {
+    fixtures::ScopedBitmapResources resources({{7, nullptr, std::vector<uint8_t>(dib.begin(), dib.begin() + static_cast<long>(size))}});
+    ASSERT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr) << "resource of " << size << " bytes";
+  }
+  for (size_t size = 0; size < file.size(); ++size) {
+    ASSERT_EQ(LoadFile(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(size))), nullptr)
+        << "file of " << size << " bytes";
+  }
+}
+
+TEST_F(LoadImageTest, FileHeadersThatMisplaceTheRowsGiveNull) {
+  const std::vector<uint8_t> dib = GoodDib();
+  struct Case {
+    const char* what;
+    uint32_t rows_at;
+  } cases[] = {
+      {"offset 0", 0},
+      {"offset inside the file header", 13},
+      {"offset at the info header", 14},
+      {"offset inside the colour table", 14 + 40 + 1020},
+      {"offset one past the rows' room", 14 + 40 + 1024 + 1},
+      {"offset past the end", 100000},
+      {"offset huge", 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadFile(AsFile(dib, c.rows_at)), nullptr) << c.what;
+  std::vector<uint8_t> not_bm = AsFile(dib, 14 + 40 + 1024);
+  not_bm[1] = 'A';
+  EXPECT_EQ(LoadFile(not_bm), nullptr) << "no BM";
+}
+
+// Random damage to the headers of bitmaps of every depth: whatever loads is a
+// consistent DIB section whose rows all lie inside what was allocated.
+TEST_F(LoadImageTest, RandomlyDamagedHeadersAreSurvived) {
+  std::mt19937 random(20240601);
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const Depth& d = kDepths[round % std::size(kDepths)];
+    std::vector<uint8_t> dib = fixtures::PackedBitmap(SpecFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0));
+    const int hits = 1 + static_cast<int>(random() % 4);
+    for (int h = 0; h < hits; ++h) {
+      const size_t at = random() % std::min<size_t>(dib.size(), 140);
+      dib[at] = static_cast<uint8_t>(random());
+    }
+    if (random() % 4 == 0) dib.resize(random() % dib.size());
+    const bool from_file = round % 2 == 0;
+    HBITMAP bitmap = nullptr;
+    if (from_file) {
+      bitmap = LoadFile(AsFile(dib, static_cast<uint32_t>(14 + (random() % 2 ? 0 : random() % 2000))));
+    } else {
+      fixtures::ScopedBitmapResources resources({{7, nullptr, dib}});
+      bitmap = LoadResourceBitmap(MAKEINTRESOURCEA(7));
+    }
+    if (!bitmap) continue;
+    ++loaded;
+    const gdi::Bitmap* b = gdi::LookupBitmap(bitmap);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pixels.size(), static_cast<size_t>(b->stride) * static_cast<size_t>(b->height));
+    EXPECT_GE(static_cast<int64_t>(b->stride) * 8, static_cast<int64_t>(b->width) * b->bits_per_pixel);
+    fixtures::BlitInto(bitmap, 20, 8, nullptr);  // reads every row it may
+    DeleteObject(bitmap);
+  }
+  EXPECT_GT(loaded, 100) << "the damage should leave many bitmaps loadable";
+}
+
+}  // namespace

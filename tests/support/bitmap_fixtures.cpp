@@ -1,0 +1,133 @@
+#include "support/bitmap_fixtures.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "kernel/resource.h"
+
+namespace fixtures {
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+std::vector<uint8_t> Row(const BitmapSpec& spec, int y) {
+  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
+  std::vector<uint8_t> row(stride, 0);
+  for (int x = 0; x < spec.width; ++x) {
+    const uint32_t v = spec.pixel(x, y);
+    switch (spec.bits) {
+      case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+      case 4: row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
+      case 8: row[x] = static_cast<uint8_t>(v); break;
+      case 16: row[2 * x] = static_cast<uint8_t>(v), row[2 * x + 1] = static_cast<uint8_t>(v >> 8); break;
+      case 24:
+        row[3 * x] = static_cast<uint8_t>(v);  // blue, green, red
+        row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+        row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+        break;
+      case 32:
+        for (int b = 0; b < 4; ++b) row[4 * x + b] = static_cast<uint8_t>(v >> (8 * b));
+        break;
+      default: break;
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PackedBitmap(const BitmapSpec& spec) {
+  std::vector<uint8_t> out;
+  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
+  Put32(out, spec.header_size);
+  Put32(out, static_cast<uint32_t>(spec.width));
+  Put32(out, static_cast<uint32_t>(spec.top_down ? -spec.height : spec.height));
+  Put16(out, 1);
+  Put16(out, spec.bits);
+  Put32(out, spec.compression);
+  Put32(out, static_cast<uint32_t>(stride * static_cast<size_t>(spec.height)));
+  Put32(out, 2835);  // 72 dots an inch
+  Put32(out, 2835);
+  Put32(out, spec.colours_used);
+  Put32(out, 0);
+  const bool masks_outside = spec.compression == BI_BITFIELDS && spec.header_size == 40;
+  // A longer header: the masks in its first extra bytes, the rest zero.
+  for (uint32_t i = 40; i < spec.header_size; i += 4) Put32(out, i < 52 ? spec.masks[(i - 40) / 4] : 0);
+  out.resize(spec.header_size >= 40 ? spec.header_size : out.size());
+  if (masks_outside) {
+    for (uint32_t mask : spec.masks) Put32(out, mask);
+  }
+  for (const RGBQUAD& c : spec.table) {
+    out.insert(out.end(), {c.rgbBlue, c.rgbGreen, c.rgbRed, c.rgbReserved});
+  }
+  for (int r = 0; r < spec.height; ++r) {
+    const std::vector<uint8_t> row = Row(spec, spec.top_down ? r : spec.height - 1 - r);
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+std::vector<uint8_t> BitmapFile(const BitmapSpec& spec) {
+  const std::vector<uint8_t> dib = PackedBitmap(spec);
+  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
+  const size_t rows_at = 14 + dib.size() - stride * static_cast<size_t>(spec.height);
+  std::vector<uint8_t> out = {'B', 'M'};
+  Put32(out, static_cast<uint32_t>(14 + dib.size()));
+  Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(rows_at));
+  out.insert(out.end(), dib.begin(), dib.end());
+  return out;
+}
+
+RGBQUAD DistinctColour(int k) {
+  // Steps far apart in every channel, so the nearest colour of each is itself.
+  return RGBQUAD{static_cast<BYTE>(17 * (k % 16)), static_cast<BYTE>(255 - 5 * k % 256), static_cast<BYTE>(k), 0};
+}
+
+std::vector<RGBQUAD> DistinctColours(int n) {
+  std::vector<RGBQUAD> out;
+  for (int k = 0; k < n; ++k) out.push_back(DistinctColour(k));
+  return out;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> ReadSourceFile(const std::string& relative) {
+  return ReadFile(std::string(QUIB_SOURCE_DIR) + "/" + relative);
+}
+
+ScratchFile::ScratchFile(const std::vector<uint8_t>& bytes) {
+  static std::atomic<int> next{0};
+  path_ = testing::TempDir() + "quib-fixture-" + std::to_string(getpid()) + "-" + std::to_string(next++) + ".bmp";
+  std::ofstream out(path_, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+ScratchFile::~ScratchFile() { std::remove(path_.c_str()); }
+
+ScopedBitmapResources::ScopedBitmapResources(std::vector<Entry> entries) : entries_(std::move(entries)) {
+  for (const Entry& e : entries_) {
+    records_.push_back({2, nullptr, e.id, e.name, e.bytes.data(), static_cast<uint32_t>(e.bytes.size())});
+  }
+  kernel::ResourceTableForTesting(records_.data(), records_.size());
+}
+
+ScopedBitmapResources::~ScopedBitmapResources() { kernel::ResourceTableForTesting(nullptr, 0); }
+
+}  // namespace fixtures
