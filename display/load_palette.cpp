@@ -50,7 +50,7 @@ void TakeResourceColours(HRSRC resource, PALETTEENTRY* entries) {
   BITMAPINFOHEADER header;
   std::memcpy(&header, data, sizeof header);
   if (header.biSize < 40 || header.biBitCount > 8) return;
-  const DWORD carried = header.biSize < size ? (size - header.biSize) / sizeof(RGBQUAD) : 0;
+  const DWORD carried = header.biSize < size ? (size - header.biSize) / 4 : 0;  // whole RGBQUADs
   const DWORD count = EntriesToTake(AnnouncedColours(header), carried);
   const BYTE* table = data + header.biSize;
   for (DWORD k = 0; k < count; ++k) {
@@ -79,7 +79,7 @@ void TakeFileColours(LPCSTR path, PALETTEENTRY* entries) {
   _lclose(file);
   if (table_bytes == static_cast<UINT>(HFILE_ERROR)) table_bytes = 0;
   if (header.biSize != 40 || header.biBitCount > 8) return;
-  const DWORD count = EntriesToTake(AnnouncedColours(header), table_bytes / sizeof(PALETTEENTRY));
+  const DWORD count = EntriesToTake(AnnouncedColours(header), table_bytes / 4);  // whole entries read
   for (DWORD k = 0; k < count; ++k) {
     const BYTE blue = entries[k].peRed;  // read in the file's order: blue, green, red
     entries[k].peRed = entries[k].peBlue;

@@ -13,6 +13,7 @@
 #include "settings/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "support/gdi_readback.h"
+#include "support/malformed_bitmaps.h"
 #include "windows.h"
 
 namespace {
@@ -313,99 +314,23 @@ TEST_F(LoadImageTest, GetObjectSizesAndRefusals) {
 
 // ---- Malformed bitmaps: each must give null, never a crash or a read outside.
 
-void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Set16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-struct Mutation {
-  const char* what;
-  void (*apply)(std::vector<uint8_t>& dib);  // on the packed bitmap, header at 0
-};
-
-// A 16 x 4 8-bit bitmap with its 256 colours: each mutation breaks one thing.
-const Mutation kMutations[] = {
-    {"header size 0", [](auto& b) { Set32(b, 0, 0); }},
-    {"header size 12", [](auto& b) { Set32(b, 0, 12); }},
-    {"header size 39", [](auto& b) { Set32(b, 0, 39); }},
-    {"header size 41", [](auto& b) { Set32(b, 0, 41); }},
-    {"header size 64", [](auto& b) { Set32(b, 0, 64); }},
-    {"header size beyond the data", [](auto& b) { Set32(b, 0, 0xFFFFFFF0u); }},
-    {"width 0", [](auto& b) { Set32(b, 4, 0); }},
-    {"width -16", [](auto& b) { Set32(b, 4, static_cast<uint32_t>(-16)); }},
-    {"width huge", [](auto& b) { Set32(b, 4, 0x7FFFFFFF); }},
-    {"width one too many", [](auto& b) { Set32(b, 4, 17); }},
-    {"height 0", [](auto& b) { Set32(b, 8, 0); }},
-    {"height huge", [](auto& b) { Set32(b, 8, 0x7FFFFFFF); }},
-    {"height most negative", [](auto& b) { Set32(b, 8, 0x80000000u); }},
-    {"height one too many", [](auto& b) { Set32(b, 8, 5); }},
-    {"top-down, one too many", [](auto& b) { Set32(b, 8, static_cast<uint32_t>(-5)); }},
-    {"planes 0", [](auto& b) { Set16(b, 12, 0); }},
-    {"planes 2", [](auto& b) { Set16(b, 12, 2); }},
-    {"bits 0", [](auto& b) { Set16(b, 14, 0); }},
-    {"bits 2", [](auto& b) { Set16(b, 14, 2); }},
-    {"bits 7", [](auto& b) { Set16(b, 14, 7); }},
-    {"bits 64", [](auto& b) { Set16(b, 14, 64); }},
-    {"bits 65535", [](auto& b) { Set16(b, 14, 65535); }},
-    {"run-length 8", [](auto& b) { Set32(b, 16, BI_RLE8); }},
-    {"run-length 4", [](auto& b) { Set32(b, 16, BI_RLE4); }},
-    {"JPEG", [](auto& b) { Set32(b, 16, 4); }},
-    {"PNG", [](auto& b) { Set32(b, 16, 5); }},
-    {"masks on 8 bits", [](auto& b) { Set32(b, 16, BI_BITFIELDS); }},
-    {"compression huge", [](auto& b) { Set32(b, 16, 0xFFFFFFFF); }},
-    {"257 colours on 8 bits", [](auto& b) { Set32(b, 32, 257); }},
-    {"colour count huge", [](auto& b) { Set32(b, 32, 0xFFFFFFFF); }},
-    {"16 colours on 1 bit", [](auto& b) { Set16(b, 14, 1), Set32(b, 32, 16); }},
-    {"17 colours on 4 bits", [](auto& b) { Set16(b, 14, 4), Set32(b, 32, 17); }},
-    {"24 bits with a table past the data", [](auto& b) { Set16(b, 14, 24), Set32(b, 32, 1000); }},
-    {"32 bits, masks missing", [](auto& b) { Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), b.resize(48); }},
-    {"16 bits, zero mask", [](auto& b) { Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0); }},
-    {"16 bits, mask past 16 bits", [](auto& b) {
-       Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0x1F0000), Set32(b, 44, 0x3E0), Set32(b, 48, 0x1F);
-     }},
-    {"32 bits, mask with a hole", [](auto& b) {
-       Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0xF0F), Set32(b, 44, 0xF000), Set32(b, 48, 0xF0000);
-     }},
-};
-
-std::vector<uint8_t> GoodDib() {
-  BitmapSpec spec;
-  spec.width = 16;
-  spec.height = 4;
-  spec.table = fixtures::DistinctColours(256);
-  return fixtures::PackedBitmap(spec);
-}
-
-std::vector<uint8_t> AsFile(const std::vector<uint8_t>& dib, uint32_t rows_at) {
-  std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Set32(file, 2, static_cast<uint32_t>(14 + dib.size()));
-  Set32(file, 10, rows_at);
-  file.insert(file.end(), dib.begin(), dib.end());
-  return file;
-}
-
 TEST_F(LoadImageTest, MalformedBitmapsGiveNull) {
   {
-    fixtures::ScopedBitmapResources resources({{7, nullptr, GoodDib()}});
+    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::SoundDib()}});
     HBITMAP unharmed = LoadResourceBitmap(MAKEINTRESOURCEA(7));
     ASSERT_NE(unharmed, nullptr) << "the bitmap before any damage";
     DeleteObject(unharmed);
   }
-  for (const Mutation& m : kMutations) {
-    std::vector<uint8_t> dib = GoodDib();
-    m.apply(dib);
-    fixtures::ScopedBitmapResources resources({{7, nullptr, dib}});
+  for (const fixtures::Malformed& m : fixtures::MalformedDibs()) {
+    fixtures::ScopedBitmapResources resources({{7, nullptr, m.dib}});
     EXPECT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr) << "resource: " << m.what;
-    EXPECT_EQ(LoadFile(AsFile(dib, 14 + 40 + 1024)), nullptr) << "file: " << m.what;
+    EXPECT_EQ(LoadFile(fixtures::AsBmpFile(m.dib)), nullptr) << "file: " << m.what;
   }
 }
 
 TEST_F(LoadImageTest, TruncatedBitmapsGiveNull) {
-  const std::vector<uint8_t> dib = GoodDib();
-  const std::vector<uint8_t> file = AsFile(dib, 14 + 40 + 1024);
+  const std::vector<uint8_t> dib = fixtures::SoundDib();
+  const std::vector<uint8_t> file = fixtures::AsBmpFile(dib);
   for (size_t size = 0; size < dib.size(); ++size) {
     fixtures::ScopedBitmapResources resources({{7, nullptr, std::vector<uint8_t>(dib.begin(), dib.begin() + static_cast<long>(size))}});
     ASSERT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr) << "resource of " << size << " bytes";
@@ -417,7 +342,7 @@ TEST_F(LoadImageTest, TruncatedBitmapsGiveNull) {
 }
 
 TEST_F(LoadImageTest, FileHeadersThatMisplaceTheRowsGiveNull) {
-  const std::vector<uint8_t> dib = GoodDib();
+  const std::vector<uint8_t> dib = fixtures::SoundDib();
   struct Case {
     const char* what;
     uint32_t rows_at;
@@ -430,8 +355,8 @@ TEST_F(LoadImageTest, FileHeadersThatMisplaceTheRowsGiveNull) {
       {"offset past the end", 100000},
       {"offset huge", 0xFFFFFFFF},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadFile(AsFile(dib, c.rows_at)), nullptr) << c.what;
-  std::vector<uint8_t> not_bm = AsFile(dib, 14 + 40 + 1024);
+  for (const Case& c : cases) EXPECT_EQ(LoadFile(fixtures::AsBmpFile(dib, c.rows_at)), nullptr) << c.what;
+  std::vector<uint8_t> not_bm = fixtures::AsBmpFile(dib);
   not_bm[1] = 'A';
   EXPECT_EQ(LoadFile(not_bm), nullptr) << "no BM";
 }
@@ -443,17 +368,12 @@ TEST_F(LoadImageTest, RandomlyDamagedHeadersAreSurvived) {
   int loaded = 0;
   for (int round = 0; round < 3000; ++round) {
     const Depth& d = kDepths[round % std::size(kDepths)];
-    std::vector<uint8_t> dib = fixtures::PackedBitmap(SpecFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0));
-    const int hits = 1 + static_cast<int>(random() % 4);
-    for (int h = 0; h < hits; ++h) {
-      const size_t at = random() % std::min<size_t>(dib.size(), 140);
-      dib[at] = static_cast<uint8_t>(random());
-    }
-    if (random() % 4 == 0) dib.resize(random() % dib.size());
+    const std::vector<uint8_t> dib = fixtures::Damaged(
+        fixtures::PackedBitmap(SpecFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0)), random);
     const bool from_file = round % 2 == 0;
     HBITMAP bitmap = nullptr;
     if (from_file) {
-      bitmap = LoadFile(AsFile(dib, static_cast<uint32_t>(14 + (random() % 2 ? 0 : random() % 2000))));
+      bitmap = LoadFile(fixtures::AsBmpFile(dib, static_cast<uint32_t>(14 + (random() % 2 ? 0 : random() % 2000))));
     } else {
       fixtures::ScopedBitmapResources resources({{7, nullptr, dib}});
       bitmap = LoadResourceBitmap(MAKEINTRESOURCEA(7));

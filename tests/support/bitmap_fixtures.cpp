@@ -103,6 +103,29 @@ std::vector<RGBQUAD> DistinctColours(int n) {
   return out;
 }
 
+PALETTEENTRY DisplayColour(int i) {
+  // Black; sixteen dark yellows; one olive; fifteen light yellows up to full yellow;
+  // magenta, the colour key; the eight blues of the glyphs; white for the rest.
+  static const int kDarkYellows[] = {8, 16, 24, 33, 41, 49, 57, 66, 74, 82, 90, 99, 107, 115, 123, 132};
+  static const int kLightYellows[] = {140, 148, 156, 165, 173, 181, 189, 198, 206, 214, 222, 231, 239, 247, 255};
+  static const PALETTEENTRY kBlues[] = {{0, 192, 224, 0}, {0, 160, 192, 0}, {0, 128, 160, 0}, {0, 96, 128, 0},
+                                        {0, 64, 96, 0},   {0, 64, 96, 0},   {0, 32, 64, 0},   {0, 0, 32, 0}};
+  auto yellow = [](int level) { return PALETTEENTRY{static_cast<BYTE>(level), static_cast<BYTE>(level), 0, 0}; };
+  if (i == 0) return {0, 0, 0, 0};
+  if (i <= 16) return yellow(kDarkYellows[i - 1]);
+  if (i == 17) return {132, 132, 66, 0};
+  if (i <= 32) return yellow(kLightYellows[i - 18]);
+  if (i == 33) return {255, 0, 255, 0};
+  if (i <= 41) return kBlues[i - 34];
+  return {255, 255, 255, 0};
+}
+
+PALETTEENTRY RampColour(int i) {
+  static const BYTE kLevels[] = {0, 36, 72, 109, 145, 182, 218, 255};
+  static const BYTE kBlueLevels[] = {0, 85, 170, 255};
+  return {kLevels[(i >> 5) & 7], kLevels[(i >> 2) & 7], kBlueLevels[i & 3], 0};
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -36,6 +36,12 @@ std::vector<uint8_t> PackedBitmap(const BitmapSpec& spec);
 // The same behind a 14-byte file header whose offset points at the rows.
 std::vector<uint8_t> BitmapFile(const BitmapSpec& spec);
 
+// The display palette, as the logo's colour table and the demo's look require it:
+// entry i as (red, green, blue), flags 0.
+PALETTEENTRY DisplayColour(int i);
+// The default colours, the 3-3-2 ramp: eight levels of red and green, four of blue.
+PALETTEENTRY RampColour(int i);
+
 // A file's bytes; empty when it can't be read.
 std::vector<uint8_t> ReadFile(const std::string& path);
 // A file of the source tree, such as "res/logo.bmp".
