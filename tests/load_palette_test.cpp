@@ -1,6 +1,7 @@
 // LoadBitmapPalette: the display palette from bitmap 123, the default ramp, colour
 // tables of resources and files with every header it meets, the bounds of the colour
 // count, and each failure with its debugger line.
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -32,8 +33,9 @@ bool Same(const PALETTEENTRY& a, const PALETTEENTRY& b) {
 }
 
 std::string Show(const PALETTEENTRY& e) {
-  return "(" + std::to_string(e.peRed) + ", " + std::to_string(e.peGreen) + ", " + std::to_string(e.peBlue) +
-         "; flags " + std::to_string(e.peFlags) + ")";
+  char text[40];
+  std::snprintf(text, sizeof text, "(%d, %d, %d; flags %d)", e.peRed, e.peGreen, e.peBlue, e.peFlags);
+  return text;
 }
 
 // A palette entry from four bytes of a file, taken as they stand.

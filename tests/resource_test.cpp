@@ -55,8 +55,9 @@ TEST_P(BitmapResourceTest, IsTheFileBehindItsFileHeader) {
     EXPECT_EQ(U32(r.data), 40u);  // starts with its info header
   }
   // "#123" is identifier 123, as the published lookup reads it.
-  const std::string text = "#" + std::to_string(c.id);
-  EXPECT_EQ(FindResourceA(nullptr, text.c_str(), RT_BITMAP), FindResourceA(nullptr, MAKEINTRESOURCEA(c.id), RT_BITMAP));
+  char text[8];
+  std::snprintf(text, sizeof text, "#%d", c.id);
+  EXPECT_EQ(FindResourceA(nullptr, text, RT_BITMAP), FindResourceA(nullptr, MAKEINTRESOURCEA(c.id), RT_BITMAP));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, BitmapResourceTest,

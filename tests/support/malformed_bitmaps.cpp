@@ -86,10 +86,12 @@ std::vector<Malformed> MalformedDibs() {
 }
 
 std::vector<uint8_t> AsBmpFile(const std::vector<uint8_t>& dib, uint32_t rows_at) {
-  std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Set32(file, 2, static_cast<uint32_t>(14 + dib.size()));
+  std::vector<uint8_t> file(14 + dib.size(), 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Set32(file, 2, static_cast<uint32_t>(file.size()));
   Set32(file, 10, rows_at);
-  file.insert(file.end(), dib.begin(), dib.end());
+  std::copy(dib.begin(), dib.end(), file.begin() + 14);
   return file;
 }
 
