@@ -19,11 +19,11 @@ constexpr uint8_t kUntouched = 0xEE;
 uint32_t Source(int x, int y) { return static_cast<uint32_t>(1 + x + kBitmapWidth * y); }
 
 HBITMAP TestBitmap() {
-  fixtures::BitmapSpec spec;
-  spec.width = kBitmapWidth;
-  spec.height = kBitmapHeight;
-  spec.pixel = Source;
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
+  fixtures::BitmapRecipe recipe;
+  recipe.width = kBitmapWidth;
+  recipe.height = kBitmapHeight;
+  recipe.pixel = Source;
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
   return static_cast<HBITMAP>(
       LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(7), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }

@@ -1,5 +1,5 @@
 // LoadBitmapToSurface and CopyBitmapToSurface: bitmaps from resources and files into
-// surfaces, index for index; each row of the failure table with its debugger line;
+// surfaces, index for index; each failure with its outcome and debugger line;
 // the two bitmaps in their surfaces after the real set-up; and the executable's
 // "Couldn't load offscreen three." after both loads were tried.
 #include <filesystem>
@@ -25,7 +25,7 @@
 
 namespace {
 
-using fixtures::BitmapSpec;
+using fixtures::BitmapRecipe;
 using quibtest::Ramp;
 
 constexpr int kWidth = 24, kHeight = 10;
@@ -33,12 +33,12 @@ constexpr int kWidth = 24, kHeight = 10;
 // A picture unlike Ramp anywhere, so that a pixel copied or not shows.
 uint32_t BitmapPicture(int x, int y) { return static_cast<uint32_t>(200 - x - 17 * y) & 0xFF; }
 
-BitmapSpec Spec(int width = kWidth, int height = kHeight) {
-  BitmapSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.pixel = BitmapPicture;
-  return spec;
+BitmapRecipe Recipe(int width = kWidth, int height = kHeight) {
+  BitmapRecipe recipe;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.pixel = BitmapPicture;
+  return recipe;
 }
 
 class LoadBitmapTest : public quibtest::DirectDrawTest {
@@ -63,9 +63,9 @@ class LoadBitmapTest : public quibtest::DirectDrawTest {
     return result;
   }
 
-  // The bitmap of the spec, loaded from a resource.
-  static HBITMAP MakeBitmap(const BitmapSpec& spec) {
-    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
+  // The bitmap of the recipe, loaded from a resource.
+  static HBITMAP MakeBitmap(const BitmapRecipe& recipe) {
+    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
     return static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(7), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   }
@@ -81,14 +81,14 @@ class LoadBitmapTest : public quibtest::DirectDrawTest {
 };
 
 TEST_F(LoadBitmapTest, AResourceArrivesIndexForIndex) {
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Spec())}});
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Recipe())}});
   EXPECT_EQ(Run([&] { return LoadBitmapToSurface(surface_, MAKEINTRESOURCEA(7)); }), DD_OK);
   EXPECT_EQ(debugger_, "");
   ExpectCopied();
 }
 
 TEST_F(LoadBitmapTest, ANameThatIsNoResourceIsReadAsAFile) {
-  fixtures::ScratchFile file(fixtures::BitmapFile(Spec()));
+  fixtures::ScratchFile file(fixtures::BitmapFile(Recipe()));
   EXPECT_EQ(Run([&] { return LoadBitmapToSurface(surface_, file.path()); }), DD_OK);
   EXPECT_EQ(debugger_, "");
   ExpectCopied();
@@ -108,7 +108,7 @@ TEST_F(LoadBitmapTest, NeitherResourceNorFileLeavesTheSurfaceAsItWas) {
 // An identifier is looked for among the resources only; a text also as a file. The
 // fault on the n-th LoadImageA call shows how many calls each load made.
 TEST_F(LoadBitmapTest, OnlyATextNameIsTriedAsAFile) {
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Spec())}});
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Recipe())}});
   struct Case {
     const char* what;
     LPCSTR name;
@@ -138,7 +138,7 @@ TEST_F(LoadBitmapTest, FailuresInsideTheCopyGiveTheirOutcome) {
       {FaultOp::GetDC, DDERR_GENERIC, DDERR_GENERIC, "ddcopybitmap failed\n"},
       {FaultOp::CreateCompatibleDC, E_FAIL, DD_OK, "createcompatible dc failed\n"},
   };
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Spec())}});
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(Recipe())}});
   for (const Case& c : cases) {
     const fault::Fault faults[] = {{c.op, 1, c.code}};
     fault::Arm(faults, 1);
@@ -149,7 +149,7 @@ TEST_F(LoadBitmapTest, FailuresInsideTheCopyGiveTheirOutcome) {
 }
 
 TEST_F(LoadBitmapTest, ASurfaceContextRefusedCopiesNothingAndSaysNothing) {
-  HBITMAP bitmap = MakeBitmap(Spec());
+  HBITMAP bitmap = MakeBitmap(Recipe());
   ASSERT_NE(bitmap, nullptr);
   const fault::Fault faults[] = {{FaultOp::GetDC, 1, DDERR_CANTCREATEDC}};
   fault::Arm(faults, 1);
@@ -160,7 +160,7 @@ TEST_F(LoadBitmapTest, ASurfaceContextRefusedCopiesNothingAndSaysNothing) {
 }
 
 TEST_F(LoadBitmapTest, ANullSurfaceOrBitmapFailsAtOnce) {
-  HBITMAP bitmap = MakeBitmap(Spec());
+  HBITMAP bitmap = MakeBitmap(Recipe());
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(Run([&] { return CopyBitmapToSurface(nullptr, bitmap, 0, 0); }), E_FAIL);
   EXPECT_EQ(debugger_, "");
@@ -178,7 +178,7 @@ TEST_F(LoadBitmapTest, TheCopyCoversTheSurfaceFromTheOffset) {
   } cases[] = {{kWidth, kHeight, 0, 0}, {10, 4, 0, 0}, {40, 30, 0, 0}, {40, 30, 5, 7}, {kWidth, kHeight, 3, 2}};
   for (const Case& c : cases) {
     Paint(surface_, Ramp);
-    HBITMAP bitmap = MakeBitmap(Spec(c.width, c.height));
+    HBITMAP bitmap = MakeBitmap(Recipe(c.width, c.height));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(CopyBitmapToSurface(surface_, bitmap, c.x, c.y), DD_OK);
     ExpectPicture(surface_, [&](int x, int y) {

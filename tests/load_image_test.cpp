@@ -18,7 +18,7 @@
 
 namespace {
 
-using fixtures::BitmapSpec;
+using fixtures::BitmapRecipe;
 
 constexpr int kWidth = 13;  // odd, so that rows of 1, 4, 8 and 24 bits carry padding
 constexpr int kHeight = 5;
@@ -78,24 +78,24 @@ const Depth kDepths[] = {
      [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
 };
 
-BitmapSpec SpecFor(const Depth& d, uint32_t header_size, bool top_down) {
-  BitmapSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.top_down = top_down;
-  spec.bits = d.bits;
-  spec.header_size = header_size;
-  spec.compression = d.compression;
-  std::memcpy(spec.masks, d.masks, sizeof spec.masks);
-  spec.table.clear();
+BitmapRecipe RecipeFor(const Depth& d, uint32_t header_size, bool top_down) {
+  BitmapRecipe recipe;
+  recipe.width = kWidth;
+  recipe.height = kHeight;
+  recipe.top_down = top_down;
+  recipe.bits = d.bits;
+  recipe.header_size = header_size;
+  recipe.compression = d.compression;
+  std::memcpy(recipe.masks, d.masks, sizeof recipe.masks);
+  recipe.table.clear();
   if (d.bits <= 8) {
     for (int k = 0; k < (1 << d.bits); ++k) {
       const COLORREF c = TableColour(k);
-      spec.table.push_back({GetBValue(c), GetGValue(c), GetRValue(c), 0});
+      recipe.table.push_back({GetBValue(c), GetGValue(c), GetRValue(c), 0});
     }
   }
-  spec.pixel = [&d](int x, int y) { return d.bits_of(ColourNumber(x, y) % d.colours); };
-  return spec;
+  recipe.pixel = [&d](int x, int y) { return d.bits_of(ColourNumber(x, y) % d.colours); };
+  return recipe;
 }
 
 // A palette holding colour number k at PaletteIndexOf(k) and a colour far from all of
@@ -118,10 +118,10 @@ HBITMAP LoadResourceBitmap(LPCSTR name) {
   return static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
-// Loads the spec's bitmap from a file or as resource 7.
-HBITMAP LoadSpec(const BitmapSpec& spec, bool from_file) {
-  if (from_file) return LoadFile(fixtures::BitmapFile(spec));
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
+// Loads the recipe's bitmap from a file or as resource 7.
+HBITMAP LoadRecipe(const BitmapRecipe& recipe, bool from_file) {
+  if (from_file) return LoadFile(fixtures::BitmapFile(recipe));
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
   return LoadResourceBitmap(MAKEINTRESOURCEA(7));
 }
 
@@ -142,7 +142,7 @@ class LoadImageDepthTest : public LoadImageTest, public testing::WithParamInterf
 TEST_P(LoadImageDepthTest, ShowsThePictureInTheNearestColours) {
   const auto [depth_index, header_size, top_down, from_file] = GetParam();
   const Depth& d = kDepths[depth_index];
-  HBITMAP bitmap = LoadSpec(SpecFor(d, header_size, top_down), from_file);
+  HBITMAP bitmap = LoadRecipe(RecipeFor(d, header_size, top_down), from_file);
   ASSERT_NE(bitmap, nullptr);
 
   BITMAP info;
@@ -177,20 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
 // palette hold.
 TEST_F(LoadImageTest, EightBitIndicesArriveUnchanged) {
   for (bool top_down : {false, true}) {
-    BitmapSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.top_down = top_down;
-    spec.table = fixtures::DistinctColours(256);
-    spec.pixel = [](int x, int y) { return static_cast<uint32_t>((37 * (x + kWidth * y) + 11) % 256); };
+    BitmapRecipe recipe;
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.top_down = top_down;
+    recipe.table = fixtures::DistinctColours(256);
+    recipe.pixel = [](int x, int y) { return static_cast<uint32_t>((37 * (x + kWidth * y) + 11) % 256); };
     for (bool from_file : {false, true}) {
-      HBITMAP bitmap = LoadSpec(spec, from_file);
+      HBITMAP bitmap = LoadRecipe(recipe, from_file);
       ASSERT_NE(bitmap, nullptr);
       const std::vector<PALETTEENTRY> grey(256, PALETTEENTRY{90, 90, 90, 0});
       for (const PALETTEENTRY* palette : {grey.data(), static_cast<const PALETTEENTRY*>(nullptr)}) {
         const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, kWidth, kHeight, palette);
         for (int y = 0; y < kHeight; ++y) {
-          for (int x = 0; x < kWidth; ++x) ASSERT_EQ(shown.at(x, y), spec.pixel(x, y)) << x << "," << y;
+          for (int x = 0; x < kWidth; ++x) ASSERT_EQ(shown.at(x, y), recipe.pixel(x, y)) << x << "," << y;
         }
       }
       DeleteObject(bitmap);
@@ -228,35 +228,35 @@ TEST_F(LoadImageTest, TheDemosBitmapsLoadFromResourceAndFile) {
 
 TEST_F(LoadImageTest, ShortTablesAndGapsBeforeTheRowsAreRead) {
   // A 4-bit bitmap with 3 colours in its table; the rows follow them at once.
-  BitmapSpec spec;
-  spec.bits = 4;
-  spec.colours_used = 3;
-  spec.table = fixtures::DistinctColours(3);
-  spec.pixel = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3); };
+  BitmapRecipe recipe;
+  recipe.bits = 4;
+  recipe.colours_used = 3;
+  recipe.table = fixtures::DistinctColours(3);
+  recipe.pixel = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3); };
   std::vector<PALETTEENTRY> palette(256, PALETTEENTRY{128, 0, 128, 0});
   for (int k = 0; k < 3; ++k) {
-    palette[10 + k] = {spec.table[k].rgbRed, spec.table[k].rgbGreen, spec.table[k].rgbBlue, 0};
+    palette[10 + k] = {recipe.table[k].rgbRed, recipe.table[k].rgbGreen, recipe.table[k].rgbBlue, 0};
   }
   // The file: 6 bytes of something else between the table and the rows, which the
   // file header's offset steps over.
-  std::vector<uint8_t> file = fixtures::BitmapFile(spec);
-  const size_t rows_at = file.size() - 4 * static_cast<size_t>(spec.height);
+  std::vector<uint8_t> file = fixtures::BitmapFile(recipe);
+  const size_t rows_at = file.size() - 4 * static_cast<size_t>(recipe.height);
   file.insert(file.begin() + static_cast<long>(rows_at), {1, 2, 3, 4, 5, 6});
   file[10] = static_cast<uint8_t>(rows_at + 6);
-  HBITMAP loaded[] = {LoadSpec(spec, false), LoadFile(file)};
+  HBITMAP loaded[] = {LoadRecipe(recipe, false), LoadFile(file)};
   for (HBITMAP bitmap : loaded) {
     ASSERT_NE(bitmap, nullptr);
-    const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, spec.width, spec.height, palette.data());
-    for (int y = 0; y < spec.height; ++y) {
-      for (int x = 0; x < spec.width; ++x) ASSERT_EQ(shown.at(x, y), 10 + (x + y) % 3) << x << "," << y;
+    const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, recipe.width, recipe.height, palette.data());
+    for (int y = 0; y < recipe.height; ++y) {
+      for (int x = 0; x < recipe.width; ++x) ASSERT_EQ(shown.at(x, y), 10 + (x + y) % 3) << x << "," << y;
     }
     DeleteObject(bitmap);
   }
 }
 
 TEST_F(LoadImageTest, RefusesWhatItDoesNotLoad) {
-  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapSpec{}));
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapRecipe{}));
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapRecipe{})}});
   const HINSTANCE self = GetModuleHandleA(nullptr);
   int foreign = 0;
   struct Case {
@@ -288,7 +288,7 @@ TEST_F(LoadImageTest, RefusesWhatItDoesNotLoad) {
 }
 
 TEST_F(LoadImageTest, FaultPointFailsTheNamedCall) {
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapRecipe{})}});
   const fault::Fault faults[] = {{FaultOp::LoadImageA, 1, E_FAIL}};
   fault::Arm(faults, 1);
   EXPECT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr);
@@ -298,7 +298,7 @@ TEST_F(LoadImageTest, FaultPointFailsTheNamedCall) {
 }
 
 TEST_F(LoadImageTest, GetObjectSizesAndRefusals) {
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapSpec{})}});
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(BitmapRecipe{})}});
   HBITMAP bitmap = LoadResourceBitmap(MAKEINTRESOURCEA(7));
   ASSERT_NE(bitmap, nullptr);
   BITMAP info;
@@ -369,7 +369,7 @@ TEST_F(LoadImageTest, RandomlyDamagedHeadersAreSurvived) {
   for (int round = 0; round < 3000; ++round) {
     const Depth& d = kDepths[round % std::size(kDepths)];
     const std::vector<uint8_t> dib = fixtures::Damaged(
-        fixtures::PackedBitmap(SpecFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0)), random);
+        fixtures::PackedBitmap(RecipeFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0)), random);
     const bool from_file = round % 2 == 0;
     HBITMAP bitmap = nullptr;
     if (from_file) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using fixtures::BitmapSpec;
+using fixtures::BitmapRecipe;
 
 struct Loaded {
   bool made = false;
@@ -92,7 +92,7 @@ TEST_F(LoadPaletteTest, Bitmap123GivesTheDisplayPalette) {
 }
 
 TEST_F(LoadPaletteTest, NoColoursFoundGiveTheDefaultRamp) {
-  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapSpec{}));
+  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapRecipe{}));
   const std::string missing = std::string(file.path()) + ".missing";
   struct Case {
     const char* what;
@@ -117,13 +117,13 @@ TEST_F(LoadPaletteTest, NoColoursFoundGiveTheDefaultRamp) {
 
 // Resource colours: entry k from the k-th table entry, flags 0, the ramp behind.
 TEST_F(LoadPaletteTest, AFourBitResourceSetsSixteenEntries) {
-  BitmapSpec spec;
-  spec.bits = 4;
-  spec.table = fixtures::DistinctColours(16);
-  for (RGBQUAD& c : spec.table) c.rgbReserved = 0x5A;  // the resource's reserved bytes never reach the flags
-  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
+  BitmapRecipe recipe;
+  recipe.bits = 4;
+  recipe.table = fixtures::DistinctColours(16);
+  for (RGBQUAD& c : recipe.table) c.rgbReserved = 0x5A;  // the resource's reserved bytes never reach the flags
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
   const Loaded got = Load(MAKEINTRESOURCEA(7));
-  ExpectTaken(got, spec.table, 16, "4 bits");
+  ExpectTaken(got, recipe.table, 16, "4 bits");
   EXPECT_TRUE(Same(got.entries[16], PALETTEENTRY{0, 145, 0, 0}));
   EXPECT_TRUE(Same(got.entries[255], PALETTEENTRY{255, 255, 255, 0}));
 }
@@ -131,15 +131,15 @@ TEST_F(LoadPaletteTest, AFourBitResourceSetsSixteenEntries) {
 // A 124-byte header: the resource's table is read from behind it; in a file the header
 // is refused and all 256 entries keep the bytes as read, from byte 54 on.
 TEST_F(LoadPaletteTest, ALongerHeaderIsTakenFromAResourceNotFromAFile) {
-  BitmapSpec spec;
-  spec.header_size = 124;
-  spec.table = fixtures::DistinctColours(256);
-  for (int k = 0; k < 256; ++k) spec.table[k].rgbReserved = static_cast<BYTE>(k);
+  BitmapRecipe recipe;
+  recipe.header_size = 124;
+  recipe.table = fixtures::DistinctColours(256);
+  for (int k = 0; k < 256; ++k) recipe.table[k].rgbReserved = static_cast<BYTE>(k);
   {
-    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(spec)}});
-    ExpectTaken(Load(MAKEINTRESOURCEA(7)), spec.table, 256, "124-byte header");
+    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
+    ExpectTaken(Load(MAKEINTRESOURCEA(7)), recipe.table, 256, "124-byte header");
   }
-  const std::vector<uint8_t> bytes = fixtures::BitmapFile(spec);
+  const std::vector<uint8_t> bytes = fixtures::BitmapFile(recipe);
   fixtures::ScratchFile file(bytes);
   const Loaded got = Load(file.path());
   ASSERT_TRUE(got.made);
@@ -152,19 +152,19 @@ TEST_F(LoadPaletteTest, ALongerHeaderIsTakenFromAResourceNotFromAFile) {
 // announce keep the bytes that follow its table as they stand, and the ramp where the
 // file ends before them.
 TEST_F(LoadPaletteTest, AFileTakesItsColoursAndTheBytesBehindThem) {
-  BitmapSpec spec;
-  spec.width = 8;
-  spec.height = 6;  // 48 bytes of pixels: 12 entries' worth
-  spec.colours_used = 16;
-  spec.table = fixtures::DistinctColours(16);
-  for (int k = 0; k < 16; ++k) spec.table[k].rgbReserved = static_cast<BYTE>(0x80 + k);
-  const std::vector<uint8_t> bytes = fixtures::BitmapFile(spec);
+  BitmapRecipe recipe;
+  recipe.width = 8;
+  recipe.height = 6;  // 48 bytes of pixels: 12 entries' worth
+  recipe.colours_used = 16;
+  recipe.table = fixtures::DistinctColours(16);
+  for (int k = 0; k < 16; ++k) recipe.table[k].rgbReserved = static_cast<BYTE>(0x80 + k);
+  const std::vector<uint8_t> bytes = fixtures::BitmapFile(recipe);
   ASSERT_EQ(bytes.size(), 54u + 64u + 48u);
   fixtures::ScratchFile file(bytes);
   const Loaded got = Load(file.path());
   ASSERT_TRUE(got.made);
   for (int k = 0; k < 16; ++k) {
-    const RGBQUAD& c = spec.table[k];
+    const RGBQUAD& c = recipe.table[k];
     EXPECT_TRUE(Same(got.entries[k], PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, static_cast<BYTE>(0x80 + k)}))
         << "entry " << k;
   }
@@ -188,22 +188,22 @@ TEST_F(LoadPaletteTest, ColourCountsAreBoundedByThePaletteAndTheData) {
       {"none there", 0, 40, 0},
       {"no whole header", 0, 30, 0},
   };
-  BitmapSpec spec;
-  spec.table = fixtures::DistinctColours(256);
+  BitmapRecipe recipe;
+  recipe.table = fixtures::DistinctColours(256);
   for (const Case& c : cases) {
-    spec.colours_used = c.colours_used;
-    std::vector<uint8_t> dib = fixtures::PackedBitmap(spec);
+    recipe.colours_used = c.colours_used;
+    std::vector<uint8_t> dib = fixtures::PackedBitmap(recipe);
     if (c.keep_bytes) dib.resize(c.keep_bytes);
     fixtures::ScopedBitmapResources resources({{7, nullptr, dib}});
-    ExpectTaken(Load(MAKEINTRESOURCEA(7)), spec.table, c.expect_taken, c.what);
+    ExpectTaken(Load(MAKEINTRESOURCEA(7)), recipe.table, c.expect_taken, c.what);
   }
 }
 
 TEST_F(LoadPaletteTest, FileColourCountsAreBoundedByThePaletteAndTheData) {
-  BitmapSpec spec;
-  spec.table = fixtures::DistinctColours(256);
-  spec.colours_used = 1000;
-  const std::vector<uint8_t> whole = fixtures::BitmapFile(spec);
+  BitmapRecipe recipe;
+  recipe.table = fixtures::DistinctColours(256);
+  recipe.colours_used = 1000;
+  const std::vector<uint8_t> whole = fixtures::BitmapFile(recipe);
   struct Case {
     const char* what;
     size_t keep_bytes;
@@ -218,7 +218,7 @@ TEST_F(LoadPaletteTest, FileColourCountsAreBoundedByThePaletteAndTheData) {
     const Loaded got = Load(file.path());
     ASSERT_TRUE(got.made) << c.what;
     for (int k = 0; k < c.complete; ++k) {
-      const RGBQUAD& t = spec.table[k];
+      const RGBQUAD& t = recipe.table[k];
       ASSERT_TRUE(Same(got.entries[k], PALETTEENTRY{t.rgbRed, t.rgbGreen, t.rgbBlue, 0})) << c.what << " entry " << k;
     }
     for (int k = c.complete + 1; k < 256; ++k) {
@@ -233,21 +233,21 @@ TEST_F(LoadPaletteTest, FileColourCountsAreBoundedByThePaletteAndTheData) {
   }
 }
 
-// The rows of the failure table that concern the palette.
-TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackAsSpecifiedForEachSource) {
+// Headers the loader can't use: a resource falls back to the ramp, a file keeps its bytes.
+TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackForEachSource) {
   auto with = [](uint32_t header_size, uint16_t bits) {
-    BitmapSpec spec;
-    spec.header_size = header_size;
-    spec.bits = bits;
-    spec.width = 4;
-    spec.height = 2;
-    spec.table = fixtures::DistinctColours(256);
-    for (int k = 0; k < 256; ++k) spec.table[k].rgbReserved = static_cast<BYTE>(255 - k);
-    return spec;
+    BitmapRecipe recipe;
+    recipe.header_size = header_size;
+    recipe.bits = bits;
+    recipe.width = 4;
+    recipe.height = 2;
+    recipe.table = fixtures::DistinctColours(256);
+    for (int k = 0; k < 256; ++k) recipe.table[k].rgbReserved = static_cast<BYTE>(255 - k);
+    return recipe;
   };
   struct Case {
     const char* what;
-    BitmapSpec spec;
+    BitmapRecipe recipe;
   } cases[] = {
       {"header of 39 bytes", with(39, 8)},
       {"header of 12 bytes", with(12, 8)},
@@ -257,12 +257,12 @@ TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackAsSpecifiedForEachSour
   };
   for (const Case& c : cases) {
     // A resource keeps the ramp.
-    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(c.spec)}});
+    fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(c.recipe)}});
     const Loaded resource = Load(MAKEINTRESOURCEA(7));
     ExpectEntries(resource, fixtures::RampColour, c.what);
     EXPECT_EQ(resource.debugger, "") << c.what;
     // A file keeps the raw bytes.
-    const std::vector<uint8_t> bytes = fixtures::BitmapFile(c.spec);
+    const std::vector<uint8_t> bytes = fixtures::BitmapFile(c.recipe);
     fixtures::ScratchFile file(bytes);
     const Loaded from_file = Load(file.path());
     ASSERT_TRUE(from_file.made);
@@ -283,7 +283,7 @@ TEST_F(LoadPaletteTest, AResourceWhoseDataCannotBeHadGivesTheRampAndSaysSo) {
 }
 
 TEST_F(LoadPaletteTest, AFileThatCannotBeOpenedGivesTheRamp) {
-  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapSpec{}));
+  fixtures::ScratchFile file(fixtures::BitmapFile(BitmapRecipe{}));
   const fault::Fault faults[] = {{FaultOp::lopen, 1, E_FAIL}};
   fault::Arm(faults, 1);
   const Loaded got = Load(file.path());

@@ -23,12 +23,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-std::vector<uint8_t> Row(const BitmapSpec& spec, int y) {
-  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
+std::vector<uint8_t> Row(const BitmapRecipe& recipe, int y) {
+  const size_t stride = (static_cast<size_t>(recipe.width) * recipe.bits + 31) / 32 * 4;
   std::vector<uint8_t> row(stride, 0);
-  for (int x = 0; x < spec.width; ++x) {
-    const uint32_t v = spec.pixel(x, y);
-    switch (spec.bits) {
+  for (int x = 0; x < recipe.width; ++x) {
+    const uint32_t v = recipe.pixel(x, y);
+    switch (recipe.bits) {
       case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
       case 4: row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
       case 8: row[x] = static_cast<uint8_t>(v); break;
@@ -49,41 +49,41 @@ std::vector<uint8_t> Row(const BitmapSpec& spec, int y) {
 
 }  // namespace
 
-std::vector<uint8_t> PackedBitmap(const BitmapSpec& spec) {
+std::vector<uint8_t> PackedBitmap(const BitmapRecipe& recipe) {
   std::vector<uint8_t> out;
-  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
-  Put32(out, spec.header_size);
-  Put32(out, static_cast<uint32_t>(spec.width));
-  Put32(out, static_cast<uint32_t>(spec.top_down ? -spec.height : spec.height));
+  const size_t stride = (static_cast<size_t>(recipe.width) * recipe.bits + 31) / 32 * 4;
+  Put32(out, recipe.header_size);
+  Put32(out, static_cast<uint32_t>(recipe.width));
+  Put32(out, static_cast<uint32_t>(recipe.top_down ? -recipe.height : recipe.height));
   Put16(out, 1);
-  Put16(out, spec.bits);
-  Put32(out, spec.compression);
-  Put32(out, static_cast<uint32_t>(stride * static_cast<size_t>(spec.height)));
+  Put16(out, recipe.bits);
+  Put32(out, recipe.compression);
+  Put32(out, static_cast<uint32_t>(stride * static_cast<size_t>(recipe.height)));
   Put32(out, 2835);  // 72 dots an inch
   Put32(out, 2835);
-  Put32(out, spec.colours_used);
+  Put32(out, recipe.colours_used);
   Put32(out, 0);
-  const bool masks_outside = spec.compression == BI_BITFIELDS && spec.header_size == 40;
+  const bool masks_outside = recipe.compression == BI_BITFIELDS && recipe.header_size == 40;
   // A longer header: the masks in its first extra bytes, the rest zero.
-  for (uint32_t i = 40; i < spec.header_size; i += 4) Put32(out, i < 52 ? spec.masks[(i - 40) / 4] : 0);
-  out.resize(spec.header_size >= 40 ? spec.header_size : out.size());
+  for (uint32_t i = 40; i < recipe.header_size; i += 4) Put32(out, i < 52 ? recipe.masks[(i - 40) / 4] : 0);
+  out.resize(recipe.header_size >= 40 ? recipe.header_size : out.size());
   if (masks_outside) {
-    for (uint32_t mask : spec.masks) Put32(out, mask);
+    for (uint32_t mask : recipe.masks) Put32(out, mask);
   }
-  for (const RGBQUAD& c : spec.table) {
+  for (const RGBQUAD& c : recipe.table) {
     out.insert(out.end(), {c.rgbBlue, c.rgbGreen, c.rgbRed, c.rgbReserved});
   }
-  for (int r = 0; r < spec.height; ++r) {
-    const std::vector<uint8_t> row = Row(spec, spec.top_down ? r : spec.height - 1 - r);
+  for (int r = 0; r < recipe.height; ++r) {
+    const std::vector<uint8_t> row = Row(recipe, recipe.top_down ? r : recipe.height - 1 - r);
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
 }
 
-std::vector<uint8_t> BitmapFile(const BitmapSpec& spec) {
-  const std::vector<uint8_t> dib = PackedBitmap(spec);
-  const size_t stride = (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4;
-  const size_t rows_at = 14 + dib.size() - stride * static_cast<size_t>(spec.height);
+std::vector<uint8_t> BitmapFile(const BitmapRecipe& recipe) {
+  const std::vector<uint8_t> dib = PackedBitmap(recipe);
+  const size_t stride = (static_cast<size_t>(recipe.width) * recipe.bits + 31) / 32 * 4;
+  const size_t rows_at = 14 + dib.size() - stride * static_cast<size_t>(recipe.height);
   std::vector<uint8_t> out = {'B', 'M'};
   Put32(out, static_cast<uint32_t>(14 + dib.size()));
   Put32(out, 0);

@@ -16,7 +16,7 @@ namespace fixtures {
 RGBQUAD DistinctColour(int k);
 std::vector<RGBQUAD> DistinctColours(int n);
 
-struct BitmapSpec {
+struct BitmapRecipe {
   int32_t width = 8;
   int32_t height = 6;  // rows; the bitmap is written bottom-up unless top_down
   bool top_down = false;
@@ -32,9 +32,9 @@ struct BitmapSpec {
 };
 
 // Info header, masks, colour table and rows, as a resource holds a bitmap.
-std::vector<uint8_t> PackedBitmap(const BitmapSpec& spec);
+std::vector<uint8_t> PackedBitmap(const BitmapRecipe& recipe);
 // The same behind a 14-byte file header whose offset points at the rows.
-std::vector<uint8_t> BitmapFile(const BitmapSpec& spec);
+std::vector<uint8_t> BitmapFile(const BitmapRecipe& recipe);
 
 // The display palette, as the logo's colour table and the demo's look require it:
 // entry i as (red, green, blue), flags 0.

@@ -68,11 +68,11 @@ const Mutation kMutations[] = {
 }  // namespace
 
 std::vector<uint8_t> SoundDib() {
-  BitmapSpec spec;
-  spec.width = 16;
-  spec.height = 4;
-  spec.table = DistinctColours(256);
-  return PackedBitmap(spec);
+  BitmapRecipe recipe;
+  recipe.width = 16;
+  recipe.height = 4;
+  recipe.table = DistinctColours(256);
+  return PackedBitmap(recipe);
 }
 
 std::vector<Malformed> MalformedDibs() {
