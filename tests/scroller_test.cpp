@@ -12,6 +12,7 @@
 #include "display/surfaces.h"
 #include "effects/scroller.h"
 #include "support/effect_surfaces.h"
+#include "support/frame_model.h"
 #include "support/recording_surface.h"
 #include "support/scroller_model.h"
 
@@ -301,5 +302,40 @@ INSTANTIATE_TEST_SUITE_P(
                     StripCase{"top_130", true, 130}, StripCase{"top_2176", true, 2176},
                     StripCase{"top_2177", true, 2177}, StripCase{"top_3000", true, 3000}),
     [](const testing::TestParamInfo<StripCase>& param_info) { return std::string(param_info.param.name); });
+
+// ---- On the real executable ----
+
+// Frames captured headless, each against the whole composed frame: both strips,
+// columns 0 to 638 of rows 440 to 470 and 8 to 38, keyed over the grid and the logo;
+// column 639 and rows 471 and 39 as the grid and the logo left them. Around the start,
+// the top text's blank first 128 frames, the line reaching the left edge, the bottom
+// strip over the logo (frame 508) and the wrap of both texts at 2,176.
+TEST(ScrollersOnTheExecutable, CapturedFramesShowBothStripsKeyedOverGridAndLogo) {
+  frame_model::Artwork artwork;
+  ASSERT_TRUE(frame_model::LoadArtwork(&artwork));
+  const std::vector<frame_model::Captured> captured = frame_model::CaptureAndCompare(
+      artwork, {1, 2, 32, 33, 128, 129, 130, 508, 638, 639, 640, 2176, 2177, 3000});
+  ASSERT_EQ(captured.size(), 14u);
+  for (const frame_model::Captured& c : captured) {
+    const uint64_t frame = c.frame;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    // Where the strips' glyphs stand, the frame shows them; the model has them there.
+    int strip_pixels[2] = {0, 0};
+    for (frame_model::Layer layer : c.want.layers) {
+      if (layer == frame_model::Layer::BottomStrip) ++strip_pixels[0];
+      if (layer == frame_model::Layer::TopStrip) ++strip_pixels[1];
+    }
+    if (frame >= 640) {
+      EXPECT_GT(strip_pixels[0], 2000);
+    }
+    // The top text's four leading spaces, and its 24 trailing ones filling the line
+    // as it wraps; in between its letters show.
+    if (frame <= 129 || frame == 2176 || frame == 2177) {
+      EXPECT_EQ(strip_pixels[1], 0) << "only spaces in the top line";
+    } else if (frame >= 640) {
+      EXPECT_GT(strip_pixels[1], 2000);
+    }
+  }
+}
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "display/surfaces.h"
 #include "effects/sprite.h"
 #include "support/effect_surfaces.h"
+#include "support/frame_model.h"
 #include "support/recording_surface.h"
 #include "support/sprite_model.h"
 
@@ -279,5 +280,52 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"short_extremes", SHRT_MIN, SHRT_MAX, false},
                     ClipCase{"short_extremes_swapped", SHRT_MAX, SHRT_MIN, false}),
     [](const testing::TestParamInfo<ClipCase>& param_info) { return std::string(param_info.param.name); });
+
+// ---- On the real executable ----
+
+// Frames captured headless, each against the whole composed frame: the logo at the
+// frame's path point with its key respected, over the grid and under the strips. The
+// start at (360, 200), the entries whose lowest rows reach under the bottom strip
+// (1010 to 1016, frames 506 to 509), the turn at 1078 and the turn at 0.
+TEST(SpriteOnTheExecutable, CapturedFramesShowTheLogoAtThePathPoint) {
+  frame_model::Artwork artwork;
+  ASSERT_TRUE(frame_model::LoadArtwork(&artwork));
+  const std::vector<frame_model::Captured> captured =
+      frame_model::CaptureAndCompare(artwork, {1, 2, 506, 507, 508, 509, 540, 541, 1078, 1079, 1080});
+  ASSERT_EQ(captured.size(), 11u);
+  for (const frame_model::Captured& c : captured) {
+    const uint64_t frame = c.frame;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+
+    // The logo's own pixels at the path point, where no glyph covers them; and the
+    // grid through its keyed outside.
+    const sprite_model::PathPoint point = sprite_model::Entry(sprite_model::DrawnEntry(static_cast<int64_t>(frame)));
+    int shown = 0, keyed = 0, covered = 0;
+    for (int y = 0; y < 148; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const int column = point.x + x, row = point.y + y;
+        const frame_model::Layer layer = c.want.layer(column, row);
+        if (layer == frame_model::Layer::BottomStrip) {
+          if (artwork.logo.at(x, y) != ColourKey) ++covered;
+          continue;
+        }
+        if (artwork.logo.at(x, y) == ColourKey) {
+          ++keyed;
+          EXPECT_EQ(layer, frame_model::Layer::Grid);
+          continue;
+        }
+        ++shown;
+        ASSERT_EQ(c.got[row * 640 + column], artwork.logo.at(x, y)) << "logo pixel (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_GT(shown, 10000);
+    EXPECT_GT(keyed, 1000);
+    // At entry 1010 (frame 506) only the logo's two lowest rows reach the strip, and
+    // no glyph meets them there.
+    if (frame >= 507 && frame <= 509) {
+      EXPECT_GT(covered, 0) << "the bottom strip lies over the logo";
+    }
+  }
+}
 
 }  // namespace
