@@ -1,7 +1,6 @@
 #include "support/bitmap_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "support/bitmap_fixtures.h"
 
 namespace testing_support {
 
@@ -15,9 +14,8 @@ uint32_t Little(const std::vector<uint8_t>& bytes, size_t at, int size) {
 
 }  // namespace
 
-bool ReadIndexedBitmap(const std::string& path, IndexedBitmap* bitmap) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool ReadIndexedBitmap(const std::string& relative, IndexedBitmap* bitmap) {
+  const std::vector<uint8_t> bytes = fixtures::ReadSourceFile(relative);
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   const uint32_t offset = Little(bytes, 10, 4);
   const auto width = static_cast<int32_t>(Little(bytes, 18, 4));

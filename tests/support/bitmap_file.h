@@ -15,7 +15,8 @@ struct IndexedBitmap {
   uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// False for a missing file or anything but an uncompressed 8-bit bitmap.
-bool ReadIndexedBitmap(const std::string& path, IndexedBitmap* bitmap);
+// A file of the source tree ("res/logo.bmp"). False for a missing file or anything
+// but an uncompressed 8-bit bitmap.
+bool ReadIndexedBitmap(const std::string& relative, IndexedBitmap* bitmap);
 
 }  // namespace testing_support

@@ -14,9 +14,8 @@
 namespace frame_model {
 
 bool LoadArtwork(Artwork* artwork) {
-  const std::string res = std::string(QUIB_SOURCE_DIR) + "/res/";
-  return testing_support::ReadIndexedBitmap(res + "glyphs.bmp", &artwork->glyphs) &&
-         testing_support::ReadIndexedBitmap(res + "logo.bmp", &artwork->logo) && artwork->glyphs.width == 320 &&
+  return testing_support::ReadIndexedBitmap("res/glyphs.bmp", &artwork->glyphs) &&
+         testing_support::ReadIndexedBitmap("res/logo.bmp", &artwork->logo) && artwork->glyphs.width == 320 &&
          artwork->glyphs.height == 200 && artwork->logo.width == sprite_model::LogoWidth &&
          artwork->logo.height == sprite_model::LogoHeight;
 }
