@@ -71,6 +71,8 @@ ULONG DirectDraw::Release() {
   return 0;
 }
 
+Palette* DirectDraw::DisplayPalette() const { return primary_ ? primary_->palette() : nullptr; }
+
 void DirectDraw::Forget(Surface* surface) {
   Erase(surfaces_, surface);
   if (primary_ == surface) primary_ = nullptr;

@@ -120,6 +120,9 @@ class DirectDraw final : public IDirectDraw {
   HRESULT WINAPI SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP) override;
   HRESULT WINAPI WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) override;
 
+  // The palette on the primary surface, the display's colours; null before one is set.
+  Palette* DisplayPalette() const;
+
   // A surface or palette of this object went (its count reached 0, or Destroy).
   void Forget(Surface* surface);
   void Forget(Palette* palette);

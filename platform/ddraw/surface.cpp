@@ -246,15 +246,17 @@ HRESULT Surface::SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
   return DD_OK;
 }
 
-// GetDC: a GDI device context that draws into the surface's own pixels, seeing the
-// surface's palette (none before one is set). One at a time. DD_OK;
+// GetDC: a GDI device context that draws into the surface's own pixels. Its colours
+// are the surface's palette or, as on an 8-bit display, the display's palette on the
+// primary; before either is set, the platform's default colours. One at a time. DD_OK;
 // DDERR_INVALIDPARAMS for null; DDERR_DCALREADYCREATED while one is out.
 HRESULT Surface::GetDC(HDC* lphDC) {
   return Faultable(FaultOp::GetDC, [&] {
     if (!lphDC) return DDERR_INVALIDPARAMS;
     if (dc_) return DDERR_DCALREADYCREATED;
     const gdi::PixelTarget target{Pixels(), width, height, pitch};
-    dc_ = gdi::CreateSurfaceDC(target, palette_ ? palette_->Entries() : nullptr);
+    const Palette* colours = palette_ ? palette_ : owner->DisplayPalette();
+    dc_ = gdi::CreateSurfaceDC(target, colours ? colours->Entries() : nullptr);
     if (!dc_) return DDERR_CANTCREATEDC;
     *lphDC = dc_;
     return DD_OK;
