@@ -1,0 +1,55 @@
+// SDL's keyboard and mouse state in the terms of the window manager's messages:
+// Windows virtual-key codes, the key messages' lParam bits and the mouse messages'
+// MK_ flags.
+#pragma once
+
+#include <SDL2/SDL_keycode.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "windows.h"
+
+namespace video {
+
+// The Windows key for a physical key: its virtual-key code and its scan code as a
+// PC keyboard sends it (set 1, with the E0 prefix as the extended flag).
+struct WindowsKey {
+  BYTE vk;
+  BYTE scan;
+  bool extended;
+};
+
+// Letters follow the layout (the key that types "a" is 'A'); every other key is
+// named by its place on the keyboard, as Windows does with a US layout. Nothing for
+// keys that Windows has no virtual-key code for.
+std::optional<WindowsKey> MapKey(SDL_Scancode scancode, SDL_Keycode keycode);
+
+struct KeyEvent {
+  bool down;
+  bool repeat;  // held down: the keyboard's own repeat
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+  uint16_t mod;  // SDL_Keymod at the time of the event
+};
+
+struct HostMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// WM_KEYDOWN / WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP while Alt is held without
+// Ctrl (and for Alt and F10 themselves), with lParam carrying the repeat count 1,
+// the scan code, the extended flag, Alt in the context bit, the previous state and
+// the transition. Nothing for keys MapKey doesn't know.
+std::optional<HostMessage> KeyMessage(const KeyEvent& key);
+
+// Alt+Enter: the output's own switch between full screen and a window, which the
+// demo never sees (like alt-tab).
+bool IsFullscreenToggle(const KeyEvent& key);
+
+// The MK_ flags of a mouse message from SDL's button mask and modifier state.
+WPARAM MouseKeyFlags(uint32_t buttons, uint16_t mod);
+
+}  // namespace video

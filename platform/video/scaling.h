@@ -1,0 +1,42 @@
+// Where the 640x480 picture goes in a window of any size: nearest-neighbour, square
+// pixels, 4:3 kept, centred on black. Pure arithmetic on pixel sizes, so HiDPI needs
+// nothing but the real size of the drawable.
+#pragma once
+
+namespace video {
+
+struct PixelRect {
+  int x;
+  int y;
+  int w;
+  int h;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The largest whole multiple of the source that fits the drawable, centred, so every
+// source pixel becomes an equal block. A drawable smaller than the source gets the
+// fit rectangle instead: a picture that fits beats one cut off.
+PixelRect IntegerRect(int src_w, int src_h, int out_w, int out_h);
+
+// The largest rectangle of the source's shape that fits the drawable, centred.
+PixelRect FitRect(int src_w, int src_h, int out_w, int out_h);
+
+// The whole multiple a fit picture is first enlarged to with sharp pixels before the
+// one smooth step to its final size: the multiple nearest to the final scale, at
+// least 1. When the fit is itself that multiple the smooth step changes nothing.
+int PrescaleMultiple(int src_w, const PixelRect& fit);
+
+// The largest whole multiple of the source that fits comfortably on a desktop of the
+// given usable size: a tenth is left for panels and window frames. At least 1.
+int InitialWindowMultiple(int src_w, int src_h, int desk_w, int desk_h);
+
+struct SourcePoint {
+  int x;
+  int y;
+};
+
+// The source pixel under a point of the drawable, for mouse messages. Points over the
+// black bars map to the nearest edge pixel: the picture is all the window there is.
+SourcePoint ToSource(const PixelRect& picture, int src_w, int src_h, int out_x, int out_y);
+
+}  // namespace video

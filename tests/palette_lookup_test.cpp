@@ -1,0 +1,67 @@
+// The colour step of a flip: indices through the palette into 32-bit pixels.
+#include "video/palette_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace video {
+namespace {
+
+// A palette in which every entry differs in each channel from its neighbours.
+std::vector<PALETTEENTRY> TestPalette() {
+  std::vector<PALETTEENTRY> palette(256);
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+  }
+  return palette;
+}
+
+TEST(BuildLookup, PacksEachEntryAsOpaqueArgb) {
+  const std::vector<PALETTEENTRY> palette = TestPalette();
+  uint32_t lookup[256];
+  BuildLookup(palette.data(), lookup);
+  EXPECT_EQ(lookup[0], 0xFF00FF00u);
+  EXPECT_EQ(lookup[1], 0xFF01FE07u);
+  EXPECT_EQ(lookup[33], 0xFF21DEE7u);
+  EXPECT_EQ(lookup[255], 0xFFFF00F9u);
+}
+
+TEST(BuildLookup, NoPaletteIsBlack) {
+  uint32_t lookup[256];
+  BuildLookup(nullptr, lookup);
+  for (uint32_t pixel : lookup) ASSERT_EQ(pixel, 0xFF000000u);
+}
+
+// A 5x3 frame in rows of 8 bytes into 32-bit rows of 7 pixels: every pixel is its
+// index's colour, and the bytes past each row's end stay as they were.
+TEST(ExpandIndices, FillsTheAreaAndNothingElse) {
+  constexpr int kWidth = 5, kHeight = 3, kIndexPitch = 8, kPixelPitch = 7 * 4;
+  std::vector<uint8_t> indices(kIndexPitch * kHeight, 0xEE);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) indices[y * kIndexPitch + x] = static_cast<uint8_t>(y * 50 + x * 13);
+  }
+  uint32_t lookup[256];
+  BuildLookup(TestPalette().data(), lookup);
+  std::vector<uint8_t> pixels(kPixelPitch * kHeight + 16, 0xAB);
+  ExpandIndices(indices.data(), kIndexPitch, kWidth, kHeight, lookup, pixels.data(), kPixelPitch);
+
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, &pixels[y * kPixelPitch + x * 4], 4);
+      if (x >= kWidth) {
+        EXPECT_EQ(pixel, 0xABABABABu) << x << "," << y;
+        continue;
+      }
+      const int index = y * 50 + x * 13;
+      const uint32_t expected = 0xFF000000u | uint32_t(index) << 16 | uint32_t(255 - index) << 8 | uint32_t(index * 7 & 255);
+      EXPECT_EQ(pixel, expected) << x << "," << y;
+    }
+  }
+  for (size_t i = kPixelPitch * kHeight; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], 0xAB);
+}
+
+}  // namespace
+}  // namespace video
