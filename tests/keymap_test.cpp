@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_mouse.h>
-
 #include <map>
 #include <utility>
 

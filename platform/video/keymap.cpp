@@ -1,7 +1,5 @@
 #include "video/keymap.h"
 
-#include <SDL2/SDL_mouse.h>
-
 #include <cstring>
 
 namespace video {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_mouse.h>
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,477 @@
-// Placeholder until the SDL2 window output lands.
 #include "video/window_output.h"
 
+#include <SDL2/SDL.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+#include "settings/settings.h"
+#include "user/host.h"
+#include "user/window_manager.h"
+#include "video/keymap.h"
+#include "video/pacing.h"
+#include "video/palette_lookup.h"
+#include "video/refresh_clock.h"
+#include "video/scaling.h"
+
 namespace video {
+namespace {
+
+// PumpEvents waits for SDL events in slices this long, looking at the signal pipe
+// between them, so Ctrl+C or SIGTERM is seen within a slice while GetMessageA sleeps.
+constexpr int kWaitSliceMs = 10;
+
+void Complain(const char* call) { std::fprintf(stderr, "quib: %s failed: %s\n", call, SDL_GetError()); }
+
+// SDL calls that return a negative number on failure.
+bool Ok(int result, const char* call) {
+  if (result >= 0) return true;
+  Complain(call);
+  return false;
+}
+
+bool SignalPending() {
+  const int fd = user::SignalWakeFd();
+  if (fd < 0) return false;
+  pollfd wake{fd, POLLIN, 0};
+  return poll(&wake, 1, 0) > 0;
+}
+
+void SleepUntil(int64_t when_ns) {
+  if (when_ns <= MonotonicNanoseconds()) return;
+  const timespec until{static_cast<time_t>(when_ns / 1000000000), static_cast<long>(when_ns % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+class WindowOutput final : public Output {
+ public:
+  ~WindowOutput() override {
+    RestoreMode();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  const char* Name() const override { return "window"; }
+
+  HRESULT SetMode(HWND window, int width, int height) override;
+  void RestoreMode() override;
+  HRESULT Present(const Frame& frame) override;
+  void PumpEvents(int timeout_ms) override;
+  void ShowMessageBox(const char* caption, const char* text) override;
+  void ScreenSize(int* width, int* height) override;
+  void WindowVisible(bool visible) override;
+  void CursorVisible(bool visible) override;
+
+ private:
+  bool CreateFrameTexture(int width, int height);
+  void StartPacing();
+  void FitWindowToMultiple(int multiple);
+  bool Upload(const Frame& frame);
+  bool Prescale(const PixelRect& picture);
+  bool Draw();
+  bool HandleEvent(const SDL_Event& event);
+  bool HandleKey(const SDL_KeyboardEvent& key);
+  bool HandleMouse(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void ToggleFullscreen();
+  SourcePoint MouseToSource(int window_x, int window_y);
+  bool Lost(const char* call);
+
+  // The path of a flip from the front surface to the screen:
+  //  1. Present gets the new front surface's 8-bit indices and the palette set on it.
+  //  2. The indices go through lookup_, 256 ARGB8888 pixels, into frame_texture_, a
+  //     streaming texture of the mode's size, locked and written in place: that
+  //     locked memory is the 32-bit copy of the frame. lookup_ is rebuilt only when
+  //     the frame's palette_version differs from lookup_version_.
+  //  3. The renderer clears the drawable (its real pixel size, HiDPI included) to
+  //     black and copies the texture into the picture rectangle (scaling.h) with
+  //     nearest-neighbour sampling: QUIB_SCALE=integer gives whole multiples only,
+  //     the black bars take the rest. For QUIB_SCALE=fit a picture that is not a
+  //     whole multiple is first enlarged with nearest-neighbour to the nearest
+  //     whole multiple in prescaled_, a target texture, and only that copy is
+  //     scaled linearly into the rectangle, so pixels stay sharp with smooth edges.
+  //  4. SDL_RenderPresent shows it, as often as the pacer says (pacing.h).
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_texture_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;
+  int prescaled_multiple_ = 0;
+  int mode_w_ = 0;
+  int mode_h_ = 0;
+  uint32_t lookup_[256] = {};
+  uint64_t lookup_version_ = 0;
+  bool lookup_built_ = false;
+  bool use_prescaled_ = false;  // this frame goes through prescaled_
+  PixelRect picture_{0, 0, 0, 0};
+
+  std::optional<Pacer> pacer_;
+  bool vsync_ = false;       // the renderer waits for the host's refresh
+  bool fullscreen_ = false;  // borderless full screen, rather than a window
+  bool visible_ = false;     // ShowWindow showed it
+  bool minimized_ = false;   // hidden by the desktop (minimised, another workspace)
+  bool lost_ = false;        // the renderer or window failed: every flip fails
+};
+
+HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
+  if (width <= 0 || height <= 0) return DDERR_INVALIDMODE;
+  RestoreMode();
+  const settings::Settings& s = settings::Current();
+  fullscreen_ = !s.windowed;
+  mode_w_ = width;
+  mode_h_ = height;
+
+  // The windowed size, also the size Alt+Enter comes back to: the largest whole
+  // multiple of the mode that fits comfortably on the desktop.
+  SDL_Rect usable{0, 0, width, height};
+  if (!Ok(SDL_GetDisplayUsableBounds(0, &usable), "SDL_GetDisplayUsableBounds")) usable = {0, 0, width, height};
+  const int multiple = InitialWindowMultiple(width, height, usable.w, usable.h);
+
+  const user::Window* record = user::LookupWindow(window);
+  const char* title = record ? record->title.c_str() : "";
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, multiple * width,
+                             multiple * height, flags);
+  if (!window_) {
+    Complain("SDL_CreateWindow");
+    return DDERR_GENERIC;
+  }
+  vsync_ = s.vsync;
+  renderer_ = SDL_CreateRenderer(window_, -1, vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (!renderer_) {
+    Complain("SDL_CreateRenderer");
+    RestoreMode();
+    return DDERR_GENERIC;
+  }
+  SDL_RendererInfo info;
+  if (Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo")) {
+    vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  if (!CreateFrameTexture(width, height)) {
+    RestoreMode();
+    return DDERR_GENERIC;
+  }
+  if (!fullscreen_) FitWindowToMultiple(multiple);
+  StartPacing();
+  lost_ = false;
+  return DD_OK;
+}
+
+bool WindowOutput::CreateFrameTexture(int width, int height) {
+  if (frame_texture_) SDL_DestroyTexture(frame_texture_);
+  frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!frame_texture_) {
+    Complain("SDL_CreateTexture");
+    return false;
+  }
+  return Ok(SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest), "SDL_SetTextureScaleMode");
+}
+
+// The pacer follows the display the window is on: its rate decides the cadence.
+void WindowOutput::StartPacing() {
+  const settings::Settings& s = settings::Current();
+  double host_hz = 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && Ok(SDL_GetDesktopDisplayMode(display, &mode), "SDL_GetDesktopDisplayMode")) {
+    host_hz = mode.refresh_rate;
+  }
+  if (vsync_ && host_hz <= 0) {
+    // A display that won't say its rate (a virtual one, some drivers) has no refresh
+    // to lock to; presents that waited on it anyway would beat against the timer.
+    if (Ok(SDL_RenderSetVSync(renderer_, 0), "SDL_RenderSetVSync")) vsync_ = false;
+    std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
+  }
+  const double emulated_hz = s.refresh_host ? 0 : (s.refresh_hz > 0 ? s.refresh_hz : 60);
+  pacer_.emplace(PacingSettings{emulated_hz, vsync_, host_hz});
+}
+
+// On a HiDPI desktop a window's size is counted in points, not pixels: size it so
+// that its drawable is the whole multiple in real pixels.
+void WindowOutput::FitWindowToMultiple(int multiple) {
+  int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+  SDL_GetWindowSize(window_, &points_w, &points_h);
+  if (!Ok(SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h), "SDL_GetRendererOutputSize")) return;
+  if (pixels_w <= 0 || pixels_w == points_w) return;
+  const double pixels_per_point = static_cast<double>(pixels_w) / points_w;
+  SDL_SetWindowSize(window_, static_cast<int>(multiple * mode_w_ / pixels_per_point + 0.5),
+                    static_cast<int>(multiple * mode_h_ / pixels_per_point + 0.5));
+}
+
+void WindowOutput::RestoreMode() {
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
+  if (frame_texture_) SDL_DestroyTexture(frame_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  prescaled_ = nullptr;
+  prescaled_multiple_ = 0;
+  frame_texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  visible_ = false;
+  minimized_ = false;
+  lookup_built_ = false;
+  pacer_.reset();
+}
+
+HRESULT WindowOutput::Present(const Frame& frame) {
+  if (lost_ || !renderer_) return DDERR_SURFACELOST;
+  if (!Upload(frame)) return DDERR_SURFACELOST;
+
+  const bool was_locked = pacer_->locked_to_vsync();
+  const FlipPlan plan = pacer_->PlanFlip(MonotonicNanoseconds(), visible_ && !minimized_);
+  SleepUntil(plan.wait_until_ns);
+  for (int i = 0; i < plan.presents; ++i) {
+    if (!Draw()) return DDERR_SURFACELOST;
+    SDL_RenderPresent(renderer_);
+    if (vsync_) pacer_->Presented(MonotonicNanoseconds());
+  }
+  if (was_locked && !pacer_->locked_to_vsync()) {
+    std::fprintf(stderr, "quib: presents don't wait for the display's refresh; a timer paces flips\n");
+  }
+  return DD_OK;
+}
+
+bool WindowOutput::Upload(const Frame& frame) {
+  if (frame.width != mode_w_ || frame.height != mode_h_) {
+    // A front surface of another size than the mode: show it at its own size.
+    if (!CreateFrameTexture(frame.width, frame.height)) return Lost("SDL_CreateTexture");
+    mode_w_ = frame.width;
+    mode_h_ = frame.height;
+  }
+  if (!lookup_built_ || frame.palette_version != lookup_version_) {
+    BuildLookup(frame.palette, lookup_);
+    lookup_version_ = frame.palette_version;
+    lookup_built_ = true;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) < 0) return Lost("SDL_LockTexture");
+  ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup_, static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(frame_texture_);
+
+  int out_w = 0, out_h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) < 0) return Lost("SDL_GetRendererOutputSize");
+  const bool fit = settings::Current().scale == settings::Scale::Fit;
+  picture_ = fit ? FitRect(mode_w_, mode_h_, out_w, out_h) : IntegerRect(mode_w_, mode_h_, out_w, out_h);
+  use_prescaled_ = picture_.w % mode_w_ != 0 && SDL_RenderTargetSupported(renderer_);
+  return !use_prescaled_ || Prescale(picture_);
+}
+
+// The sharp first step of a fit picture: nearest-neighbour up to a whole multiple.
+bool WindowOutput::Prescale(const PixelRect& picture) {
+  const int multiple = PrescaleMultiple(mode_w_, picture);
+  if (!prescaled_ || multiple != prescaled_multiple_) {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, multiple * mode_w_,
+                                   multiple * mode_h_);
+    if (!prescaled_) return Lost("SDL_CreateTexture");
+    prescaled_multiple_ = multiple;
+    if (SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear) < 0) return Lost("SDL_SetTextureScaleMode");
+  }
+  if (SDL_SetRenderTarget(renderer_, prescaled_) < 0) return Lost("SDL_SetRenderTarget");
+  const bool copied = SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr) >= 0;
+  if (SDL_SetRenderTarget(renderer_, nullptr) < 0) return Lost("SDL_SetRenderTarget");
+  return copied || Lost("SDL_RenderCopy");
+}
+
+bool WindowOutput::Draw() {
+  if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) < 0) return Lost("SDL_SetRenderDrawColor");
+  if (SDL_RenderClear(renderer_) < 0) return Lost("SDL_RenderClear");
+  const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
+  SDL_Texture* source = use_prescaled_ ? prescaled_ : frame_texture_;
+  if (SDL_RenderCopy(renderer_, source, nullptr, &target) < 0) return Lost("SDL_RenderCopy");
+  return true;
+}
+
+// The output is gone for good: this flip and every later one fail with
+// DDERR_SURFACELOST, which ends the demo with its flip message. Always false.
+bool WindowOutput::Lost(const char* call) {
+  if (call) Complain(call);
+  lost_ = true;
+  return false;
+}
+
+void WindowOutput::PumpEvents(int timeout_ms) {
+  const int64_t start_ns = MonotonicNanoseconds();
+  SDL_Event event;
+  for (;;) {
+    bool posted = false;
+    while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+    if (posted || timeout_ms == 0 || SignalPending()) return;
+    int slice_ms = kWaitSliceMs;
+    if (timeout_ms > 0) {
+      const int64_t left_ms = timeout_ms - (MonotonicNanoseconds() - start_ns) / 1000000;
+      if (left_ms <= 0) return;
+      if (left_ms < slice_ms) slice_ms = static_cast<int>(left_ms);
+    }
+    if (SDL_WaitEventTimeout(&event, slice_ms) && HandleEvent(event)) return;
+  }
+}
+
+// True when the event became a message for the window.
+bool WindowOutput::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return HandleKey(event.key);
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return HandleMouse(event);
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    case SDL_QUIT:  // a close request that names no window
+      user::PostHostMessage(WM_CLOSE, 0, 0);
+      return true;
+    case SDL_RENDER_DEVICE_RESET:
+      std::fprintf(stderr, "quib: the renderer was lost (SDL_RENDER_DEVICE_RESET)\n");
+      Lost(nullptr);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
+  const KeyEvent k{key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod};
+  if (IsFullscreenToggle(k)) {
+    if (k.down && !k.repeat) ToggleFullscreen();
+    return false;
+  }
+  const std::optional<HostMessage> message = KeyMessage(k);
+  if (!message) return false;
+  user::PostHostMessage(message->message, message->wParam, message->lParam);
+  return true;
+}
+
+// The mouse over the window: WM_SETCURSOR first, naming the mouse message in its
+// high word, then the message itself with the point in the mode's pixels.
+bool WindowOutput::HandleMouse(const SDL_Event& event) {
+  UINT message = WM_MOUSEMOVE;
+  int x = 0, y = 0;
+  if (event.type == SDL_MOUSEMOTION) {
+    x = event.motion.x;
+    y = event.motion.y;
+  } else {
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    switch (event.button.button) {
+      case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+      case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+      case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+      default: return false;
+    }
+    x = event.button.x;
+    y = event.button.y;
+  }
+  const SourcePoint at = MouseToSource(x, y);
+  const WPARAM keys = MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr), static_cast<uint16_t>(SDL_GetModState()));
+  user::PostHostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(user::ProcessWindow()), MAKELPARAM(HTCLIENT, message));
+  user::PostHostMessage(message, keys, MAKELPARAM(at.x, at.y));
+  return true;
+}
+
+// Mouse positions come in window points; the picture is placed in drawable pixels.
+SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
+  int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+  SDL_GetWindowSize(window_, &points_w, &points_h);
+  if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) < 0 || points_w <= 0 || points_h <= 0) {
+    return ToSource(picture_, mode_w_, mode_h_, window_x, window_y);
+  }
+  return ToSource(picture_, mode_w_, mode_h_, static_cast<int>(int64_t{window_x} * pixels_w / points_w),
+                  static_cast<int>(int64_t{window_y} * pixels_h / points_h));
+}
+
+void WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      user::PostHostMessage(WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      minimized_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      minimized_ = false;
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      // The pointer came over the window: the window procedure decides the cursor.
+      user::PostHostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(user::ProcessWindow()),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      StartPacing();  // another monitor, perhaps another rate
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowOutput::ToggleFullscreen() {
+  const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (Ok(SDL_SetWindowFullscreen(window_, flags), "SDL_SetWindowFullscreen")) fullscreen_ = !fullscreen_;
+}
+
+void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
+  // Over the window when it can be seen; a hidden window would hide its box.
+  SDL_Window* owner = visible_ ? window_ : nullptr;
+  Ok(SDL_ShowSimpleMessageBox(0, caption, text, owner), "SDL_ShowSimpleMessageBox");
+}
+
+void WindowOutput::ScreenSize(int* width, int* height) {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (display >= 0 && Ok(SDL_GetDesktopDisplayMode(display, &mode), "SDL_GetDesktopDisplayMode")) {
+    *width = mode.w;
+    *height = mode.h;
+    return;
+  }
+  *width = mode_w_ > 0 ? mode_w_ : 640;
+  *height = mode_h_ > 0 ? mode_h_ : 480;
+}
+
+void WindowOutput::WindowVisible(bool visible) {
+  if (!window_ || visible == visible_) return;
+  visible_ = visible;
+  if (!visible) {
+    SDL_HideWindow(window_);
+    return;
+  }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  // Black until the first flip, rather than whatever the desktop left there.
+  if (!lost_ && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) >= 0 && SDL_RenderClear(renderer_) >= 0) {
+    SDL_RenderPresent(renderer_);
+  }
+}
+
+void WindowOutput::CursorVisible(bool visible) { Ok(SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE), "SDL_ShowCursor"); }
+
+}  // namespace
 
 std::unique_ptr<Output> MakeWindowOutput(std::string* why_not) {
-  *why_not = "this build has no window output yet";
-  return nullptr;
+  // SIGINT and SIGTERM belong to the window manager (user/host.h), not to SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Alt-tab away from the full-screen window leaves it where it is.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Closing the window is the demo's decision (WM_CLOSE), not SDL's.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+    *why_not = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO) failed: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (SDL_GetNumVideoDisplays() < 1) {
+    *why_not = std::string("SDL_GetNumVideoDisplays found no display: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<WindowOutput>();
 }
 
 }  // namespace video

@@ -1,3 +1,6 @@
+// The SDL2 window: the demo's exclusive 640x480x8 mode shown in a borderless
+// full-screen window on the desktop (the monitor's mode is never changed), or with
+// QUIB_WINDOWED=1 in a resizable window; Alt+Enter switches between the two.
 #pragma once
 
 #include <memory>
