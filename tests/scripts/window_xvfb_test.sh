@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# The demo in a real window on a 1280x1024 Xvfb screen, driven as a user would:
+# screenshots against the frames the demo captured itself, real key presses sent
+# with xdotool, a window manager's close request, SIGTERM, and a resizable window.
+#   $1: the quib executable  $2: the source tree
+set -u
+quib=$1
+work=$(mktemp -d)
+status=0
+xvfb_pid=
+wm_pid=
+quib_pid=
+
+cleanup() {
+  [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$work"
+  else
+    echo "screenshots and logs kept in $work"
+  fi
+}
+trap cleanup EXIT
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
+  exit 77
+fi
+for tool in xdotool xwininfo xprop import convert compare openbox wmctrl; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
+done
+
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# The demo sees only what each case gives it, and SDL only the Xvfb screen.
+for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# --- the X server and the window manager --------------------------------------------
+
+start_x() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.05
+  done
+  echo "FAIL: openbox did not start"; cat "$work/wm.log"; exit 1
+}
+
+stop_wm() {
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+  wm_pid=
+}
+
+# --- the demo ------------------------------------------------------------------------
+
+# start_quib NAME [VAR=VALUE...]: runs the demo in a window, capturing its first 1200
+# frames into $work/NAME, and waits until its window is mapped (sets $quib_pid, $wid).
+start_quib() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  env QUIB_VIDEO=window QUIB_CAPTURE="$work/$name" QUIB_CAPTURE_FRAMES=1-1200 "$@" \
+    "$quib" >"$work/$name.out" 2>"$work/$name.err" &
+  quib_pid=$!
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quib Is Best$' | head -1)
+  [ -n "$wid" ] || { fail "$name: no window appeared"; cat "$work/$name.err"; return 1; }
+  # Let it run: the picture is the demo's, not the first black clear.
+  for _ in $(seq 100); do
+    [ "$(ls "$work/$name" | wc -l)" -ge 30 ] && return 0
+    sleep 0.05
+  done
+  fail "$name: fewer than 30 frames in 5 s"
+  return 1
+}
+
+# expect_exit NAME WHAT [CODE]: the demo ends within 2 s with exit code CODE (0).
+expect_exit() {
+  local name=$1 what=$2 expected=${3:-0}
+  for _ in $(seq 40); do
+    kill -0 "$quib_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$quib_pid" 2>/dev/null; then
+    fail "$name: still running 2 s after $what"
+    kill -KILL "$quib_pid"
+    wait "$quib_pid" 2>/dev/null
+  else
+    wait "$quib_pid"
+    local code=$?
+    if [ "$code" -eq "$expected" ]; then
+      echo "ok: $name: $what ends the demo with exit code $code"
+    else
+      fail "$name: exit code $code after $what, not $expected"
+    fi
+  fi
+  quib_pid=
+}
+
+client_geometry() {  # the size and place of the window's own area: WxH+X+Y
+  xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
+}
+
+wait_geometry() {  # wait_geometry WxH+X+Y: until the window has that geometry (3 s)
+  for _ in $(seq 60); do
+    [ "$(client_geometry)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- pictures --------------------------------------------------------------------------
+
+# check_picture NAME SHOT X Y SCALE CAPDIR: the screenshot holds one of the demo's
+# captured frames at (X, Y), each source pixel a SCALE x SCALE block of one colour,
+# and black everywhere else.
+check_picture() {
+  local name=$1 shot=$2 x=$3 y=$4 scale=$5 capdir=$6
+  local w=$((640 * scale)) h=$((480 * scale))
+  convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[max]' info: \
+    >"$work/bars" 2>&1
+  [ "$(cat "$work/bars")" = "0" ] || fail "$name: the bars around the picture are not black ($(cat "$work/bars"))"
+
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$work/picture.png"
+  convert "$work/picture.png" -sample 640x480! "$work/source.png"
+  convert "$work/source.png" -sample "${w}x${h}!" "$work/blocks.png"
+  local off
+  off=$(compare -metric AE "$work/picture.png" "$work/blocks.png" null: 2>&1)
+  [ "$off" = "0" ] || fail "$name: $off screen pixels differ from their ${scale}x${scale} block"
+
+  local colours
+  colours=$(convert "$work/source.png" -format '%k' info:)
+  [ "$colours" -ge 2 ] || fail "$name: the picture is a single colour; nothing was shown"
+
+  # The frame on screen is one the demo captured just before or during the shot.
+  local frame
+  for frame in $(seq "$((shot_after))" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
+    local file
+    file=$(printf '%s/%06d.png' "$capdir" "$frame")
+    [ -f "$file" ] || continue
+    if [ "$(compare -metric AE "$work/source.png" "$file" null: 2>&1)" = "0" ]; then
+      echo "ok: $name: the screen shows captured frame $frame at ${scale}x, $colours colours, pixels as exact blocks"
+      return 0
+    fi
+  done
+  fail "$name: the picture matches none of the frames $shot_before-$shot_after captured around the shot"
+}
+
+# shoot NAME CAPDIR [WINDOW]: a screenshot of the screen (or of one window), noting
+# how many frames had been captured before and after it.
+shoot() {
+  local name=$1 capdir=$2 window=${3:-root}
+  shot_before=$(ls "$capdir" | wc -l)
+  import -window "$window" "$work/$name.png"
+  shot_after=$(ls "$capdir" | wc -l)
+}
+
+start_x
+
+# --- no window manager: Alt+F4 is a key the window procedure turns into WM_CLOSE ------
+
+start_quib altf4 QUIB_WINDOWED=1 && {
+  xdotool mousemove --window "$wid" 100 100 windowfocus --sync "$wid"
+  xdotool key alt+F4
+  expect_exit altf4 "Alt+F4 (no window manager)"
+}
+
+start_wm
+
+# --- full screen at 2x ----------------------------------------------------------------
+
+start_quib full && {
+  wait_geometry "1280x1024+0+0" || fail "full: the window is $(client_geometry), not the whole screen"
+  sleep 1
+  shoot full "$work/full"
+  check_picture full "$work/full.png" 0 32 2 "$work/full"
+  # Other keys are not Escape: the demo goes on.
+  xdotool windowactivate --sync "$wid"
+  xdotool key space a Return F1
+  sleep 0.5
+  kill -0 "$quib_pid" 2>/dev/null || fail "full: the demo ended on a key that is not Escape"
+  xdotool key Escape
+  expect_exit full "Escape"
+}
+
+# --- the window manager's close request, by its Alt+F4 and by a pager; SIGTERM --------
+
+start_quib wmaltf4 && {
+  xdotool windowactivate --sync "$wid"
+  xdotool key alt+F4
+  expect_exit wmaltf4 "Alt+F4 (the window manager's close request)"
+}
+
+start_quib wmclose && {
+  wmctrl -i -c "$wid"
+  expect_exit wmclose "a close request through the window manager (wmctrl -c)"
+}
+
+start_quib sigterm && {
+  kill -TERM "$quib_pid"
+  expect_exit sigterm "SIGTERM"
+}
+
+# --- QUIB_WINDOWED=1: a resizable window, 4:3 kept, Alt+Enter to full screen and back --
+
+start_quib windowed QUIB_WINDOWED=1 && {
+  wait_geometry "640x480+320+272" 2>/dev/null || true
+  geometry=$(client_geometry)
+  [ "${geometry%%+*}" = "640x480" ] || fail "windowed: the window starts at $geometry, not 640x480"
+  xprop -id "$wid" WM_NORMAL_HINTS >"$work/hints"
+  if grep -q 'program specified maximum size' "$work/hints"; then
+    fail "windowed: the window has a maximum size: $(tr '\n' ' ' <"$work/hints")"
+  fi
+  xdotool windowsize "$wid" 1000 500
+  for _ in $(seq 60); do
+    case $(client_geometry) in 1000x500+*) break ;; esac
+    sleep 0.05
+  done
+  sleep 0.5
+  shoot windowed "$work/windowed" "$wid"
+  check_picture windowed "$work/windowed.png" 180 10 1 "$work/windowed"
+
+  xdotool windowactivate --sync "$wid"
+  xdotool key alt+Return
+  wait_geometry "1280x1024+0+0" || fail "windowed: Alt+Enter left the window at $(client_geometry)"
+  sleep 0.5
+  shoot toggled "$work/windowed"
+  check_picture toggled "$work/toggled.png" 0 32 2 "$work/windowed"
+
+  xdotool key alt+Return
+  for _ in $(seq 60); do
+    case $(client_geometry) in 1000x500+*) break ;; esac
+    sleep 0.05
+  done
+  case $(client_geometry) in
+    1000x500+*) echo "ok: windowed: Alt+Enter again gives the 1000x500 window back" ;;
+    *) fail "windowed: the second Alt+Enter left the window at $(client_geometry)" ;;
+  esac
+  xdotool key Escape
+  expect_exit windowed "Escape"
+}
+
+# --- message boxes: real modal boxes, shown before the display is released -----------
+
+# wait_box TITLE: until a message box with that title is on the screen (5 s). The
+# boxes carry no class, which tells them from the demo's own window.
+wait_box() {
+  for _ in $(seq 100); do
+    xwininfo -root -tree | grep -q "\"$1\": ()" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start_quib flipfail QUIB_FAULT=Flip@40 && {
+  if wait_box "Error Handler"; then
+    kill -0 "$quib_pid" 2>/dev/null || fail "flipfail: the demo did not wait for the box"
+    xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable ||
+      fail "flipfail: the display was released before the box was dismissed"
+    grep -q "Error Handler: Unable to flip video buffers" "$work/flipfail.err" ||
+      fail "flipfail: no standard-error line for the box"
+    echo "ok: flipfail: the \"Error Handler\" box is up over the demo's window"
+    xdotool key Return
+    expect_exit flipfail "a failed flip and OK in its box" 1
+  else
+    fail "flipfail: no \"Error Handler\" box after a failed flip"
+  fi
+}
+
+# A failed set-up: the box comes up although the window was never shown, and the
+# demo ends as it does headless once the box is dismissed.
+QUIB_VIDEO=headless QUIB_FAULT=CreateSurface timeout 10 "$quib" >/dev/null 2>&1
+setup_code=$?
+env QUIB_VIDEO=window QUIB_FAULT=CreateSurface "$quib" >/dev/null 2>"$work/setup.err" &
+quib_pid=$!
+if wait_box "Error Handler"; then
+  xdotool search --onlyvisible --name '^Quib Is Best$' >/dev/null && fail "setup: the window was shown after a failed set-up"
+  echo "ok: setup: the \"Error Handler\" box is up after a failed set-up, the window unseen"
+  xdotool key Return
+  expect_exit setup "a failed set-up and OK in its box" "$setup_code"
+else
+  fail "setup: no \"Error Handler\" box after a failed set-up"
+fi
+grep -q "Error Handler: Couldn't create sprite surface" "$work/setup.err" || fail "setup: no standard-error line for the box"
+
+# --- a window's frames are the headless frames ------------------------------------------
+
+stop_wm
+for video in window headless; do
+  mkdir -p "$work/same-$video"
+  env QUIB_VIDEO=$video QUIB_CAPTURE="$work/same-$video" QUIB_CAPTURE_FRAMES=1-3,150,394 QUIB_ESCAPE_AFTER=394 \
+    timeout 60 "$quib" >/dev/null 2>"$work/same-$video.err"
+  code=$?
+  [ "$code" -eq 0 ] || { fail "$video run for the comparison: exit code $code"; cat "$work/same-$video.err"; }
+done
+if [ "$(ls "$work/same-window" | wc -l)" -ne 5 ]; then
+  fail "the window run captured $(ls "$work/same-window" | wc -l) frames, not 5"
+elif diff -r "$work/same-window" "$work/same-headless" >/dev/null; then
+  echo "ok: frames 1-3, 150 and 394 captured in a window are byte for byte the headless ones"
+else
+  fail "frames captured in a window differ from the headless ones"
+fi
+
+exit $status
