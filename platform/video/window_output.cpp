@@ -75,7 +75,7 @@ class WindowOutput final : public Output {
   bool HandleEvent(const SDL_Event& event);
   bool HandleKey(const SDL_KeyboardEvent& key);
   bool HandleMouse(const SDL_Event& event);
-  void HandleWindowEvent(const SDL_WindowEvent& event);
+  bool HandleWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
   SourcePoint MouseToSource(int window_x, int window_y);
   bool Lost(const char* call);
@@ -139,17 +139,15 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
     Complain("SDL_CreateWindow");
     return DDERR_GENERIC;
   }
-  vsync_ = s.vsync;
-  renderer_ = SDL_CreateRenderer(window_, -1, vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!renderer_) {
     Complain("SDL_CreateRenderer");
     RestoreMode();
     return DDERR_GENERIC;
   }
   SDL_RendererInfo info;
-  if (Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo")) {
-    vsync_ = vsync_ && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
+  vsync_ = s.vsync && Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo") &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   if (!CreateFrameTexture(width, height)) {
     RestoreMode();
     return DDERR_GENERIC;
@@ -179,12 +177,13 @@ void WindowOutput::StartPacing() {
   if (display >= 0 && Ok(SDL_GetDesktopDisplayMode(display, &mode), "SDL_GetDesktopDisplayMode")) {
     host_hz = mode.refresh_rate;
   }
-  if (vsync_ && host_hz <= 0) {
-    // A display that won't say its rate (a virtual one, some drivers) has no refresh
-    // to lock to; presents that waited on it anyway would beat against the timer.
-    if (Ok(SDL_RenderSetVSync(renderer_, 0), "SDL_RenderSetVSync")) vsync_ = false;
-    std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
+  // A display that won't say its rate (a virtual one, some drivers) has no refresh
+  // to lock to; presents that waited on it anyway would beat against the timer.
+  const bool want_vsync = s.vsync && host_hz > 0;
+  if (want_vsync != vsync_ && Ok(SDL_RenderSetVSync(renderer_, want_vsync ? 1 : 0), "SDL_RenderSetVSync")) {
+    vsync_ = want_vsync;
   }
+  if (s.vsync && host_hz <= 0) std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
   const double emulated_hz = s.refresh_host ? 0 : (s.refresh_hz > 0 ? s.refresh_hz : 60);
   pacer_.emplace(PacingSettings{emulated_hz, vsync_, host_hz});
 }
@@ -238,7 +237,7 @@ HRESULT WindowOutput::Present(const Frame& frame) {
 bool WindowOutput::Upload(const Frame& frame) {
   if (frame.width != mode_w_ || frame.height != mode_h_) {
     // A front surface of another size than the mode: show it at its own size.
-    if (!CreateFrameTexture(frame.width, frame.height)) return Lost("SDL_CreateTexture");
+    if (!CreateFrameTexture(frame.width, frame.height)) return Lost(nullptr);
     mode_w_ = frame.width;
     mode_h_ = frame.height;
   }
@@ -314,6 +313,7 @@ void WindowOutput::PumpEvents(int timeout_ms) {
 
 // True when the event became a message for the window.
 bool WindowOutput::HandleEvent(const SDL_Event& event) {
+  if (!window_ && event.type != SDL_QUIT) return false;  // what is left of a released display
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -323,8 +323,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       return HandleMouse(event);
     case SDL_WINDOWEVENT:
-      HandleWindowEvent(event.window);
-      return event.window.event == SDL_WINDOWEVENT_CLOSE;
+      return HandleWindowEvent(event.window);
     case SDL_QUIT:  // a close request that names no window
       user::PostHostMessage(WM_CLOSE, 0, 0);
       return true;
@@ -386,34 +385,36 @@ SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
                   static_cast<int>(int64_t{window_y} * pixels_h / points_h));
 }
 
-void WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
+// True when the event became a message for the window.
+bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       user::PostHostMessage(WM_CLOSE, 0, 0);
-      break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      minimized_ = true;
-      break;
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      minimized_ = false;
-      break;
+      return true;
     case SDL_WINDOWEVENT_ENTER:
       // The pointer came over the window: the window procedure decides the cursor.
       user::PostHostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(user::ProcessWindow()),
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-      break;
+      return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      minimized_ = true;
+      return false;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      minimized_ = false;
+      return false;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       StartPacing();  // another monitor, perhaps another rate
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
 }
 
 void WindowOutput::ToggleFullscreen() {
+  if (!window_) return;
   const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (Ok(SDL_SetWindowFullscreen(window_, flags), "SDL_SetWindowFullscreen")) fullscreen_ = !fullscreen_;
 }
