@@ -16,6 +16,7 @@
 #include "video/palette_lookup.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
+#include "video/x11_connection.h"
 
 namespace video {
 namespace {
@@ -51,7 +52,7 @@ class WindowOutput final : public Output {
  public:
   ~WindowOutput() override {
     RestoreMode();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!X11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   const char* Name() const override { return "window"; }
@@ -139,6 +140,7 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
     Complain("SDL_CreateWindow");
     return DDERR_GENERIC;
   }
+  WatchX11Connection(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!renderer_) {
     Complain("SDL_CreateRenderer");
@@ -201,6 +203,12 @@ void WindowOutput::FitWindowToMultiple(int multiple) {
 }
 
 void WindowOutput::RestoreMode() {
+  if (X11ConnectionLost()) {
+    // Without its X server SDL can take nothing down; the process is ending anyway.
+    prescaled_ = frame_texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
   if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (frame_texture_) SDL_DestroyTexture(frame_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -217,6 +225,7 @@ void WindowOutput::RestoreMode() {
 }
 
 HRESULT WindowOutput::Present(const Frame& frame) {
+  if (X11ConnectionLost()) lost_ = true;
   if (lost_ || !renderer_) return DDERR_SURFACELOST;
   if (!Upload(frame)) return DDERR_SURFACELOST;
 
@@ -295,6 +304,12 @@ bool WindowOutput::Lost(const char* call) {
 }
 
 void WindowOutput::PumpEvents(int timeout_ms) {
+  if (X11ConnectionLost()) {
+    // No more host input; only a signal can still come.
+    pollfd wake{user::SignalWakeFd(), POLLIN, 0};
+    if (timeout_ms != 0 && wake.fd >= 0) poll(&wake, 1, timeout_ms);
+    return;
+  }
   const int64_t start_ns = MonotonicNanoseconds();
   SDL_Event event;
   for (;;) {
@@ -420,6 +435,7 @@ void WindowOutput::ToggleFullscreen() {
 }
 
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
+  if (X11ConnectionLost()) return;  // the standard-error line is all there can be
   // Over the window when it can be seen; a hidden window would hide its box.
   SDL_Window* owner = visible_ ? window_ : nullptr;
   Ok(SDL_ShowSimpleMessageBox(0, caption, text, owner), "SDL_ShowSimpleMessageBox");
@@ -438,7 +454,7 @@ void WindowOutput::ScreenSize(int* width, int* height) {
 }
 
 void WindowOutput::WindowVisible(bool visible) {
-  if (!window_ || visible == visible_) return;
+  if (!window_ || visible == visible_ || X11ConnectionLost()) return;
   visible_ = visible;
   if (!visible) {
     SDL_HideWindow(window_);
@@ -452,7 +468,10 @@ void WindowOutput::WindowVisible(bool visible) {
   }
 }
 
-void WindowOutput::CursorVisible(bool visible) { Ok(SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE), "SDL_ShowCursor"); }
+void WindowOutput::CursorVisible(bool visible) {
+  if (X11ConnectionLost()) return;
+  Ok(SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE), "SDL_ShowCursor");
+}
 
 }  // namespace
 

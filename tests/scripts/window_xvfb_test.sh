@@ -322,4 +322,15 @@ else
   fail "frames captured in a window differ from the headless ones"
 fi
 
+# --- the X server goes away: the flip fails, and the demo ends as a failed flip does ----
+
+start_quib lost && {
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  expect_exit lost "the X server going away" 1
+  grep -q "Error Handler: Unable to flip video buffers" "$work/lost.err" ||
+    fail "lost: no flip message after the X server went away"
+}
+
 exit $status
