@@ -69,7 +69,7 @@ class WindowOutput final : public Output {
  private:
   bool CreateFrameTexture(int width, int height);
   void StartPacing();
-  void FitWindowToMultiple(int multiple);
+  void ChooseWindowedSize(int multiple);
   bool Upload(const Frame& frame);
   bool Prescale(const PixelRect& picture);
   bool Draw();
@@ -111,6 +111,8 @@ class WindowOutput final : public Output {
   std::optional<Pacer> pacer_;
   bool vsync_ = false;       // the renderer waits for the host's refresh
   bool fullscreen_ = false;  // borderless full screen, rather than a window
+  int windowed_w_ = 0;       // the window's size when not full screen, in points
+  int windowed_h_ = 0;
   bool visible_ = false;     // ShowWindow showed it
   bool minimized_ = false;   // hidden by the desktop (minimised, another workspace)
   bool lost_ = false;        // the renderer or window failed: every flip fails
@@ -133,9 +135,15 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
   const user::Window* record = user::LookupWindow(window);
   const char* title = record ? record->title.c_str() : "";
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, multiple * width,
-                             multiple * height, flags);
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, multiple * width, multiple * height};
+  if (fullscreen_) {
+    // Made as large as the screen as well as full screen: a window manager makes
+    // it full screen, and on an X server without one (xvfb-run, a kiosk) it covers
+    // the screen all the same.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!Ok(SDL_GetDisplayBounds(0, &place), "SDL_GetDisplayBounds")) place = {0, 0, multiple * width, multiple * height};
+  }
+  window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
   if (!window_) {
     Complain("SDL_CreateWindow");
     return DDERR_GENERIC;
@@ -154,7 +162,7 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
     RestoreMode();
     return DDERR_GENERIC;
   }
-  if (!fullscreen_) FitWindowToMultiple(multiple);
+  ChooseWindowedSize(multiple);
   StartPacing();
   lost_ = false;
   return DD_OK;
@@ -190,16 +198,21 @@ void WindowOutput::StartPacing() {
   pacer_.emplace(PacingSettings{emulated_hz, vsync_, host_hz});
 }
 
-// On a HiDPI desktop a window's size is counted in points, not pixels: size it so
-// that its drawable is the whole multiple in real pixels.
-void WindowOutput::FitWindowToMultiple(int multiple) {
+// On a HiDPI desktop window sizes are counted in points, not pixels: the windowed
+// size is the one whose drawable is the whole multiple in real pixels.
+void WindowOutput::ChooseWindowedSize(int multiple) {
   int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
   SDL_GetWindowSize(window_, &points_w, &points_h);
-  if (!Ok(SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h), "SDL_GetRendererOutputSize")) return;
-  if (pixels_w <= 0 || pixels_w == points_w) return;
-  const double pixels_per_point = static_cast<double>(pixels_w) / points_w;
-  SDL_SetWindowSize(window_, static_cast<int>(multiple * mode_w_ / pixels_per_point + 0.5),
-                    static_cast<int>(multiple * mode_h_ / pixels_per_point + 0.5));
+  double pixels_per_point = 1;
+  if (Ok(SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h), "SDL_GetRendererOutputSize") && points_w > 0 &&
+      pixels_w > 0) {
+    pixels_per_point = static_cast<double>(pixels_w) / points_w;
+  }
+  windowed_w_ = static_cast<int>(multiple * mode_w_ / pixels_per_point + 0.5);
+  windowed_h_ = static_cast<int>(multiple * mode_h_ / pixels_per_point + 0.5);
+  if (!fullscreen_ && (windowed_w_ != points_w || windowed_h_ != points_h)) {
+    SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  }
 }
 
 void WindowOutput::RestoreMode() {
@@ -428,10 +441,25 @@ bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+// The window keeps its own windowed size and the screen's size across the switch,
+// so that it is right with a window manager and without one.
 void WindowOutput::ToggleFullscreen() {
   if (!window_) return;
-  const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (Ok(SDL_SetWindowFullscreen(window_, flags), "SDL_SetWindowFullscreen")) fullscreen_ = !fullscreen_;
+  if (fullscreen_) {
+    if (!Ok(SDL_SetWindowFullscreen(window_, 0), "SDL_SetWindowFullscreen")) return;
+    SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    fullscreen_ = false;
+    return;
+  }
+  SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  SDL_Rect screen;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && Ok(SDL_GetDisplayBounds(display, &screen), "SDL_GetDisplayBounds")) {
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  }
+  if (Ok(SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP), "SDL_SetWindowFullscreen")) fullscreen_ = true;
 }
 
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {

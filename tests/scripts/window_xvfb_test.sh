@@ -178,12 +178,16 @@ shoot() {
 
 start_x
 
-# --- no window manager: Alt+F4 is a key the window procedure turns into WM_CLOSE ------
+# --- no window manager (xvfb-run): the window still covers the screen, and Alt+F4 is a
+# key that the window procedure turns into WM_CLOSE ---------------------------------
 
-start_quib altf4 QUIB_WINDOWED=1 && {
+start_quib bare && {
+  wait_geometry "1280x1024+0+0" || fail "bare: the window is $(client_geometry), not the whole screen"
+  shoot bare "$work/bare"
+  check_picture bare "$work/bare.png" 0 32 2 "$work/bare"
   xdotool mousemove --window "$wid" 100 100 windowfocus --sync "$wid"
   xdotool key alt+F4
-  expect_exit altf4 "Alt+F4 (no window manager)"
+  expect_exit bare "Alt+F4 (no window manager)"
 }
 
 start_wm
