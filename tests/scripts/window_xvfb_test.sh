@@ -265,6 +265,40 @@ start_quib windowed QUIB_WINDOWED=1 && {
   expect_exit windowed "Escape"
 }
 
+# --- QUIB_SCALE=fit: the largest 4:3 picture, sharp but for its edges -----------------
+
+start_quib fit QUIB_WINDOWED=1 QUIB_SCALE=fit && {
+  xdotool windowsize "$wid" 1000 500
+  for _ in $(seq 60); do
+    case $(client_geometry) in 1000x500+*) break ;; esac
+    sleep 0.05
+  done
+  sleep 0.5
+  shoot fit "$work/fit" "$wid"
+  # 666x500 at (167, 0); black around it.
+  convert "$work/fit.png" -fill black -draw "rectangle 167,0 832,499" -format '%[max]' info: >"$work/bars"
+  [ "$(cat "$work/bars")" = "0" ] || fail "fit: the bars around the picture are not black"
+  convert "$work/fit.png" -crop 666x500+167+0 +repage "$work/fit-picture.png"
+  # Against each frame captured around the shot, enlarged by nearest neighbour alone:
+  # only pixels at the edges of the frame's shapes may differ, blended by the one
+  # smooth step.
+  best=999999
+  for frame in $(seq "$shot_after" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
+    file=$(printf '%s/%06d.png' "$work/fit" "$frame")
+    [ -f "$file" ] || continue
+    convert "$file" -filter point -resize '666x500!' "$work/fit-model.png"
+    off=$(compare -metric AE -fuzz 2% "$work/fit-picture.png" "$work/fit-model.png" null: 2>&1)
+    [ "${off%%.*}" -lt "$best" ] && best=${off%%.*}
+  done
+  if [ "$best" -lt 16650 ]; then  # 5 % of the picture
+    echo "ok: fit: a 666x500 picture, all but $best of its pixels those of a captured frame"
+  else
+    fail "fit: $best pixels of the 666x500 picture differ from every captured frame"
+  fi
+  xdotool key Escape
+  expect_exit fit "Escape"
+}
+
 # --- message boxes: real modal boxes, shown before the display is released -----------
 
 # wait_box TITLE: until a message box with that title is on the screen (5 s). The
