@@ -28,7 +28,7 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
   exit 77
 fi
-for tool in xdotool xwininfo xprop import convert compare openbox wmctrl; do
+for tool in xdotool xwininfo xprop import convert compare openbox wmctrl python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
 done
 
@@ -130,6 +130,25 @@ wait_geometry() {  # wait_geometry WxH+X+Y: until the window has that geometry (
   return 1
 }
 
+# How many pixels of the mouse pointer's image can be seen, from the X server's own
+# record of it (XFixes).
+cursor_pixels() {
+  python3 - <<'PY'
+import ctypes
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+xlib = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+image = xfixes.XFixesGetCursorImage(xlib.XOpenDisplay(None)).contents
+print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24))
+PY
+}
+
 # --- pictures --------------------------------------------------------------------------
 
 # check_picture NAME SHOT X Y SCALE CAPDIR: the screenshot holds one of the demo's
@@ -191,6 +210,7 @@ start_quib bare && {
 }
 
 start_wm
+[ "$(cursor_pixels)" -gt 0 ] || fail "the X server's pointer can't be seen even without the demo"
 
 # --- full screen at 2x ----------------------------------------------------------------
 
@@ -199,6 +219,10 @@ start_quib full && {
   sleep 1
   shoot full "$work/full"
   check_picture full "$work/full.png" 0 32 2 "$work/full"
+  # The pointer over the window is hidden; the X server's own is seen before and after.
+  xdotool mousemove 300 300 sleep 0.2 mousemove 310 305 sleep 0.3
+  [ "$(cursor_pixels)" = "0" ] && echo "ok: full: the mouse pointer is hidden over the window" ||
+    fail "full: the mouse pointer can be seen over the window"
   # Other keys are not Escape: the demo goes on.
   xdotool windowactivate --sync "$wid"
   xdotool key space a Return F1
