@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# How steady the window's flips are: runs the demo full screen on a 1280x1024 Xvfb
+# screen with a window manager, for SECONDS (10) after a second of warming up, and
+# prints the flip-to-flip intervals (when each present returned) and the CPU the
+# process used meanwhile. Extra QUIB_* settings may follow, e.g. QUIB_WINDOWED=1.
+#   bench/window_pacing.sh build/quib [SECONDS] [VAR=VALUE...]
+set -euo pipefail
+quib=$(realpath "$1")
+seconds=${2:-10}
+shift $(($# >= 2 ? 2 : 1))
+work=$(mktemp -d)
+wm=
+xvfb=
+trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A stand-in for SDL_RenderPresent that notes the monotonic time each present returns.
+cat >"$work/present_times.c" <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+void SDL_RenderPresent(void* renderer) {
+  static void (*real)(void*);
+  static FILE* log;
+  if (!real) {
+    real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    log = fopen(getenv("PRESENT_TIMES"), "w");
+  }
+  real(renderer);
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  fprintf(log, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+  fflush(log);
+}
+C
+cc -shared -fPIC -O2 -o "$work/present_times.so" "$work/present_times.c" -ldl
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+while [ ! -s "$work/display" ]; do sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+
+env QUIB_VIDEO=window "$@" LD_PRELOAD="$work/present_times.so" PRESENT_TIMES="$work/times" "$quib" 2>"$work/err" &
+pid=$!
+sleep 1
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }  # utime + stime, in clock ticks
+start_ticks=$(ticks)
+start_line=$(wc -l <"$work/times")
+sleep "$seconds"
+end_ticks=$(ticks)
+end_line=$(wc -l <"$work/times")
+kill -TERM "$pid"
+wait "$pid" || true
+
+sed -n "$((start_line + 1)),${end_line}p" "$work/times" |
+  awk 'NR > 1 {printf "%.3f\n", ($1 - last) / 1e6} {last = $1}' | sort -n >"$work/intervals"
+count=$(wc -l <"$work/intervals")
+median=$(sed -n "$(((count + 1) / 2))p" "$work/intervals")
+p99=$(sed -n "$(((count * 99 + 99) / 100))p" "$work/intervals")
+fastest=$(head -1 "$work/intervals")
+worst=$(tail -1 "$work/intervals")
+cpu=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN {printf "%.0f", 100 * t / hz / s}')
+grep -h '^quib: ' "$work/err" | grep -v 'video output' || true
+echo "flips=$((count + 1)) in ${seconds}s  interval_ms median=$median p99=$p99 fastest=$fastest worst=$worst  cpu=${cpu}%"
