@@ -6,6 +6,10 @@
 set -u
 quib=$1
 work=$(mktemp -d)
+# Under the sanitizer build: the system's GL driver and D-Bus libraries keep memory
+# they never free until exit, outside quib's code (whose leaks the headless runs and
+# valgrind check), so leak reports are turned off for the windowed runs only.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 xvfb_pid=
 wm_pid=
