@@ -109,6 +109,7 @@ class WindowOutput final : public Output {
   PixelRect picture_{0, 0, 0, 0};
 
   std::optional<Pacer> pacer_;
+  bool can_vsync_ = false;   // QUIB_VSYNC allows it and the renderer offers it
   bool vsync_ = false;       // the renderer waits for the host's refresh
   bool fullscreen_ = false;  // borderless full screen, rather than a window
   int windowed_w_ = 0;       // the window's size when not full screen, in points
@@ -156,8 +157,9 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
     return DDERR_GENERIC;
   }
   SDL_RendererInfo info;
-  vsync_ = s.vsync && Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo") &&
-           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  can_vsync_ = s.vsync && Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo") &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  vsync_ = can_vsync_;
   if (!CreateFrameTexture(width, height)) {
     RestoreMode();
     return DDERR_GENERIC;
@@ -189,7 +191,7 @@ void WindowOutput::StartPacing() {
   }
   // A display that won't say its rate (a virtual one, some drivers) has no refresh
   // to lock to; presents that waited on it anyway would beat against the timer.
-  const bool want_vsync = s.vsync && host_hz > 0;
+  const bool want_vsync = can_vsync_ && host_hz > 0;
   if (want_vsync != vsync_ && Ok(SDL_RenderSetVSync(renderer_, want_vsync ? 1 : 0), "SDL_RenderSetVSync")) {
     vsync_ = want_vsync;
   }
