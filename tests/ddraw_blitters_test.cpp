@@ -1,7 +1,8 @@
 // The fast pixel loops against the plain ones, on random blocks: sizes, pitches,
 // positions, keys, and copies within one buffer that overlap in every direction. Both
 // run on copies of the same buffers, which must then be equal byte for byte, padding
-// and everything outside the block included.
+// and everything outside the block included. Every keyed-row variant the processor
+// supports is put in place in turn and held to the same plain loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,16 +13,25 @@
 
 namespace {
 
+using ddraw::BlitVariant;
+
 struct Buffer {
   int width, height, pitch;
   std::vector<uint8_t> bytes;
   uint8_t* At(int x, int y) { return bytes.data() + static_cast<ptrdiff_t>(y) * pitch + x; }
 };
 
-class RandomBlocks : public testing::Test {
+class RandomBlocks : public testing::TestWithParam<BlitVariant> {
  protected:
+  void SetUp() override {
+    if (!ddraw::UseBlitVariant(GetParam())) GTEST_SKIP() << "this processor has no " << ddraw::BlitVariantName(GetParam());
+  }
+  void TearDown() override { ddraw::UseBlitVariant(chosen_at_start); }
+
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
+  // Rows up to 90 wide: shorter than one vector step, between one and two, and several
+  // steps with a tail, for 16- and 32-byte steps alike.
   Buffer RandomBuffer() {
     Buffer b;
     b.width = Uniform(1, 90);
@@ -53,10 +63,26 @@ class RandomBlocks : public testing::Test {
     }
   }
 
+  // Many source pixels at the key and at its ends, so that every lane of a vector step
+  // meets keyed and unkeyed pixels side by side.
+  void SprinkleKey(Buffer* b, uint32_t low, uint32_t high) {
+    if (low > 255) return;
+    const int top = static_cast<int>(std::min<uint32_t>(high, 255));
+    for (uint8_t& byte : b->bytes) {
+      switch (Uniform(0, 4)) {
+        case 0: byte = static_cast<uint8_t>(low); break;
+        case 1: byte = static_cast<uint8_t>(std::max(top, static_cast<int>(low))); break;
+        case 2: byte = static_cast<uint8_t>(Uniform(static_cast<int>(low), std::max(top, static_cast<int>(low)))); break;
+        default: break;
+      }
+    }
+  }
+
+  const BlitVariant chosen_at_start = ddraw::ActiveBlitVariant();
   std::mt19937 random{20240611};
 };
 
-TEST_F(RandomBlocks, FillMatchesThePlainLoop) {
+TEST_P(RandomBlocks, FillMatchesThePlainLoop) {
   for (int trial = 0; trial < 2000; ++trial) {
     Buffer fast = RandomBuffer();
     Buffer plain = fast;
@@ -71,10 +97,9 @@ TEST_F(RandomBlocks, FillMatchesThePlainLoop) {
 }
 
 // One buffer, the target block placed near the source so that most copies overlap.
-TEST_F(RandomBlocks, CopiesWithinOneBufferMatchThePlainLoop) {
+TEST_P(RandomBlocks, CopiesWithinOneBufferMatchThePlainLoop) {
   for (int trial = 0; trial < 4000; ++trial) {
     Buffer fast = RandomBuffer();
-    Buffer plain = fast;
     int w, h, sx, sy;
     RandomBlock(fast, &w, &h, &sx, &sy);
     const int tx = std::clamp(sx + Uniform(-4, 4), 0, fast.width - w);
@@ -82,6 +107,8 @@ TEST_F(RandomBlocks, CopiesWithinOneBufferMatchThePlainLoop) {
     const bool keyed = Uniform(0, 1) == 1;
     uint32_t low = 0, high = 0;
     RandomKey(&low, &high);
+    if (keyed) SprinkleKey(&fast, low, high);
+    Buffer plain = fast;
     std::vector<uint8_t> scratch(static_cast<size_t>(fast.width));
     if (keyed) {
       ddraw::CopyRowsKeyed(fast.At(tx, ty), fast.pitch, fast.At(sx, sy), fast.pitch, w, h, low, high, scratch.data());
@@ -96,17 +123,18 @@ TEST_F(RandomBlocks, CopiesWithinOneBufferMatchThePlainLoop) {
   }
 }
 
-TEST_F(RandomBlocks, CopiesBetweenBuffersMatchThePlainLoop) {
+TEST_P(RandomBlocks, CopiesBetweenBuffersMatchThePlainLoop) {
   for (int trial = 0; trial < 2000; ++trial) {
-    const Buffer source = RandomBuffer();
+    Buffer source = RandomBuffer();
     Buffer fast = RandomBuffer();
     Buffer plain = fast;
     const int w = Uniform(0, std::min(source.width, fast.width)), h = Uniform(0, std::min(source.height, fast.height));
     const int sx = Uniform(0, source.width - w), sy = Uniform(0, source.height - h);
     const int tx = Uniform(0, fast.width - w), ty = Uniform(0, fast.height - h);
-    const uint8_t* from = source.bytes.data() + static_cast<ptrdiff_t>(sy) * source.pitch + sx;
     uint32_t low = 0, high = 0;
     RandomKey(&low, &high);
+    SprinkleKey(&source, low, high);
+    const uint8_t* from = source.bytes.data() + static_cast<ptrdiff_t>(sy) * source.pitch + sx;
     if (trial % 2) {
       ddraw::CopyRowsKeyed(fast.At(tx, ty), fast.pitch, from, source.pitch, w, h, low, high, nullptr);
       ddraw::reference::CopyRowsKeyed(plain.At(tx, ty), plain.pitch, from, source.pitch, w, h, low, high);
@@ -116,6 +144,46 @@ TEST_F(RandomBlocks, CopiesBetweenBuffersMatchThePlainLoop) {
     }
     ASSERT_EQ(fast.bytes, plain.bytes) << "trial " << trial << " " << w << "x" << h << " key " << low << "-" << high;
   }
+}
+
+// The frame's own keyed copies, full size: the 256x148 logo and a 639x31 strip onto a
+// 640x480 buffer, in rows of a width no vector step divides.
+TEST_P(RandomBlocks, FrameSizedKeyedCopiesMatchThePlainLoop) {
+  struct Case {
+    int width, height, x, y;
+  };
+  for (const Case c : {Case{256, 148, 360, 200}, Case{639, 31, 0, 440}, Case{245, 20, 0, 0}, Case{639, 31, 1, 8}}) {
+    Buffer source{c.width, c.height, (c.width + 7) & ~7, {}};
+    source.bytes.resize(static_cast<size_t>(source.pitch) * source.height);
+    for (uint8_t& byte : source.bytes) byte = static_cast<uint8_t>(Uniform(0, 255));
+    SprinkleKey(&source, 33, 33);
+    Buffer fast{640, 480, 640, std::vector<uint8_t>(640 * 480)};
+    for (uint8_t& byte : fast.bytes) byte = static_cast<uint8_t>(Uniform(0, 255));
+    Buffer plain = fast;
+    ddraw::CopyRowsKeyed(fast.At(c.x, c.y), fast.pitch, source.bytes.data(), source.pitch, c.width, c.height, 33, 33,
+                         nullptr);
+    ddraw::reference::CopyRowsKeyed(plain.At(c.x, c.y), plain.pitch, source.bytes.data(), source.pitch, c.width,
+                                    c.height, 33, 33);
+    ASSERT_EQ(fast.bytes, plain.bytes) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachVariant, RandomBlocks, testing::ValuesIn(ddraw::kBlitVariants),
+                         [](const testing::TestParamInfo<BlitVariant>& case_info) {
+                           return std::string(ddraw::BlitVariantName(case_info.param));
+                         });
+
+TEST(BlitVariants, TheBestOneTheProcessorHasIsChosen) {
+  BlitVariant best = BlitVariant::Plain;
+  for (BlitVariant v : ddraw::kBlitVariants) {
+    if (ddraw::BlitVariantSupported(v)) best = v;  // listed from plainest to widest
+  }
+  EXPECT_EQ(ddraw::ActiveBlitVariant(), best);
+  EXPECT_TRUE(ddraw::BlitVariantSupported(BlitVariant::Plain));
+#if defined(__x86_64__)
+  EXPECT_TRUE(ddraw::BlitVariantSupported(BlitVariant::Sse2));
+  EXPECT_EQ(ddraw::BlitVariantSupported(BlitVariant::Avx2), __builtin_cpu_supports("avx2") != 0);
+#endif
 }
 
 // The plain loops themselves, on a case small enough to work out by hand: row 0

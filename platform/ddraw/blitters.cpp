@@ -1,11 +1,12 @@
-// The fast loops: whole rows by memset and memmove, and a keyed loop the compiler can
-// turn into vector compares and blends. Rows are walked bottom-up when the target lies
+// The fast loops: whole rows by memset and memmove, and keyed rows by the loop of the
+// processor's variant (blitters_simd.h). Rows are walked bottom-up when the target lies
 // after the source in memory and top-down otherwise, so no row is overwritten before
 // it has been read; memmove takes care of overlap within a row.
 #include <algorithm>
 #include <cstring>
 
 #include "ddraw/blitters.h"
+#include "ddraw/blitters_simd.h"
 
 namespace ddraw {
 namespace {
@@ -20,17 +21,78 @@ bool RowsOverlap(const uint8_t* a, const uint8_t* b, int width) {
   return pa < pb + w && pb < pa + w;
 }
 
-// A source pixel p is keyed when (p - low) mod 256 <= span: one subtraction and one
-// unsigned compare per pixel, both on bytes, with no branch.
-void KeyedRow(uint8_t* __restrict target, const uint8_t* __restrict source, int width, uint8_t low,
-              uint8_t span) {
+rows::KeyedRowLoop LoopOf(BlitVariant variant) {
+  switch (variant) {
+#if defined(__x86_64__)
+    case BlitVariant::Sse2: return rows::KeyedRowSse2;
+    case BlitVariant::Avx2: return rows::KeyedRowAvx2;
+#endif
+    default: return rows::KeyedRowPlain;
+  }
+}
+
+BlitVariant BestVariant() {
+  for (BlitVariant v : {BlitVariant::Avx2, BlitVariant::Sse2}) {
+    if (BlitVariantSupported(v)) return v;
+  }
+  return BlitVariant::Plain;
+}
+
+// Chosen on first use, so a blit made by another file's static initialiser finds it.
+struct Choice {
+  BlitVariant variant;
+  rows::KeyedRowLoop keyed_row;
+};
+
+Choice& Chosen() {
+  static Choice choice{BestVariant(), LoopOf(BestVariant())};
+  return choice;
+}
+
+}  // namespace
+
+namespace rows {
+
+// One subtraction and one unsigned compare per pixel, both on bytes, with no branch.
+void KeyedRowPlain(uint8_t* __restrict target, const uint8_t* __restrict source, int width, uint8_t low,
+                   uint8_t span) {
   for (int x = 0; x < width; ++x) {
     const uint8_t p = source[x];
     target[x] = static_cast<uint8_t>(p - low) <= span ? target[x] : p;
   }
 }
 
-}  // namespace
+}  // namespace rows
+
+const char* BlitVariantName(BlitVariant variant) {
+  switch (variant) {
+    case BlitVariant::Plain: return "plain";
+    case BlitVariant::Sse2: return "sse2";
+    case BlitVariant::Avx2: return "avx2";
+  }
+  return "?";
+}
+
+bool BlitVariantSupported(BlitVariant variant) {
+  switch (variant) {
+    case BlitVariant::Plain: return true;
+#if defined(__x86_64__)
+    case BlitVariant::Sse2: return true;  // part of x86-64 itself
+    case BlitVariant::Avx2:
+      __builtin_cpu_init();  // may run before the runtime's own initialisers
+      return __builtin_cpu_supports("avx2");  // false too when the system keeps no AVX state
+#endif
+    default: return false;
+  }
+}
+
+BlitVariant ActiveBlitVariant() { return Chosen().variant; }
+
+bool UseBlitVariant(BlitVariant variant) {
+  if (!BlitVariantSupported(variant)) return false;
+  Chosen() = Choice{variant, LoopOf(variant)};
+  return true;
+}
 
 void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t colour) {
   if (width <= 0 || height <= 0) return;
@@ -66,6 +128,7 @@ void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* sourc
   const auto low = static_cast<uint8_t>(key_low);
   const auto span = static_cast<uint8_t>(key_high - key_low);
 
+  const rows::KeyedRowLoop keyed_row = Chosen().keyed_row;
   const bool bottom_up = TargetAfterSource(target, source);
   for (int i = 0; i < height; ++i) {
     const int y = bottom_up ? height - 1 - i : i;
@@ -75,7 +138,7 @@ void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* sourc
       std::memcpy(scratch, s, static_cast<size_t>(width));
       s = scratch;
     }
-    KeyedRow(t, s, width, low, span);
+    keyed_row(t, s, width, low, span);
   }
 }
 
