@@ -1,0 +1,20 @@
+// The floor: the bytes of the same frame moved by memset and memcpy alone. Each fill
+// is one memset and each copy, keyed or not, one memcpy (memmove within a surface) of
+// as many bytes as its rectangle holds, into buffers as large as the demo's surfaces;
+// the flip is a swap; the palette lookup is one memcpy of the 32-bit picture's bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "bench/frame_ops.h"
+#include "ddraw/access.h"
+
+namespace bench {
+
+void SetUpFloor(const ddraw::PixelView (&start)[kSurfaceCount]);
+// One frame; with stage_ns given, each stage's nanoseconds are added there.
+void FloorFrame(const FrameOps& ops, int64_t* stage_ns = nullptr);
+// Bytes the frame's operations move, by stage (the lookup: the picture's bytes).
+void FloorBytes(const FrameOps& ops, int64_t bytes[kStageCount]);
+
+}  // namespace bench
