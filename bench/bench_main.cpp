@@ -8,9 +8,11 @@
 // whole cycle of the grid, and before anything is timed every recorded frame is
 // checked to give the same pixels in quib and in SDL.
 //
-// quib-bench [--rounds N] [--variant plain|sse2|avx2] [--check]
+// quib-bench [--rounds N] [--variant plain|sse2|avx2] [--check | --frames N]
 //   --variant  the layer's pixel loops to use instead of the best the processor has
 //   --check    the pixel check alone, no timing
+//   --frames   N of quib's frames alone after set-up, for profilers, counting the
+//              allocations they make: the exit status is 1 when there was any
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "bench/demo_frame.h"
 #include "bench/floor_frame.h"
 #include "bench/sdl_frame.h"
@@ -165,6 +168,19 @@ void Report(const std::vector<FrameOps>& frames, const Samples& samples, int rou
               median[kFloor], median[kQuib] / median[kFloor], median[kSdl] / median[kQuib]);
 }
 
+// quib's frames and nothing else; none of them may allocate. The set-up must have
+// been counted allocating, or the count would prove nothing.
+int FramesAlone(int count, uint64_t set_up_allocations) {
+  const uint64_t before = bench::AllocationCount();
+  for (int i = 0; i < count; ++i) bench::DemoFrame();
+  const uint64_t made = bench::AllocationCount() - before;
+  std::printf("quib-bench: set-up made %llu allocations; the %d frames after it, pixel loops %s, made %llu\n",
+              static_cast<unsigned long long>(set_up_allocations), count,
+              ddraw::BlitVariantName(ddraw::ActiveBlitVariant()), static_cast<unsigned long long>(made));
+  bench::TearDownDemo();
+  return made == 0 && set_up_allocations > 0 ? 0 : 1;
+}
+
 std::optional<ddraw::BlitVariant> VariantNamed(const char* name) {
   for (ddraw::BlitVariant v : ddraw::kBlitVariants) {
     if (std::strcmp(ddraw::BlitVariantName(v), name) == 0) return v;
@@ -177,27 +193,33 @@ std::optional<ddraw::BlitVariant> VariantNamed(const char* name) {
 int main(int argc, char** argv) {
   int rounds = 31;
   bool check_only = false;
+  int frames_alone = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check") == 0) {
       check_only = true;
     } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       rounds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+      frames_alone = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--variant") == 0 && i + 1 < argc && VariantNamed(argv[i + 1])) {
       if (!ddraw::UseBlitVariant(*VariantNamed(argv[++i]))) {
         std::fprintf(stderr, "quib-bench: this processor has no %s\n", argv[i]);
         return 2;
       }
     } else {
-      std::fprintf(stderr, "usage: quib-bench [--rounds N] [--variant plain|sse2|avx2] [--check]\n");
+      std::fprintf(stderr, "usage: quib-bench [--rounds N] [--variant plain|sse2|avx2] [--check | --frames N]\n");
       return 2;
     }
   }
 
   std::string error;
+  const uint64_t before_set_up = bench::AllocationCount();
   if (!bench::SetUpDemo(&error)) {
     std::fprintf(stderr, "quib-bench: the demo's set-up failed: %s\n", error.c_str());
     return 1;
   }
+  if (frames_alone > 0) return FramesAlone(frames_alone, bench::AllocationCount() - before_set_up);
+
   ddraw::PixelView start[bench::kSurfaceCount];
   int keys[bench::kSurfaceCount];
   for (int i = 0; i < bench::kSurfaceCount; ++i) {
