@@ -1,6 +1,34 @@
 #include "video/palette_lookup.h"
 
+#include "ddraw/blitters.h"
+#include "video/palette_lookup_simd.h"
+
 namespace video {
+namespace {
+
+// The lookup follows the variant the blitters use: one choice for all pixel loops.
+rows::ExpandRowLoop LoopOf(ddraw::BlitVariant variant) {
+  switch (variant) {
+#if defined(__x86_64__)
+    case ddraw::BlitVariant::Sse2: return rows::ExpandRowSse2;
+    case ddraw::BlitVariant::Avx2: return rows::ExpandRowAvx2;
+#endif
+    default: return rows::ExpandRowPlain;
+  }
+}
+
+}  // namespace
+
+namespace rows {
+
+// 32-bit rows start at multiples of 4 bytes, so the pixels can be written as words.
+void ExpandRowPlain(const uint8_t* __restrict indices, int width, const uint32_t* __restrict lookup,
+                    uint8_t* __restrict pixels) {
+  auto* words = reinterpret_cast<uint32_t*>(pixels);
+  for (int x = 0; x < width; ++x) words[x] = lookup[indices[x]];
+}
+
+}  // namespace rows
 
 void BuildLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
   for (int i = 0; i < 256; ++i) {
@@ -12,10 +40,10 @@ void BuildLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
 
 void ExpandIndices(const uint8_t* indices, int indices_pitch, int width, int height, const uint32_t lookup[256],
                    uint8_t* pixels, int pixels_pitch) {
+  const rows::ExpandRowLoop row = LoopOf(ddraw::ActiveBlitVariant());
   for (int y = 0; y < height; ++y) {
-    const uint8_t* from = indices + static_cast<ptrdiff_t>(y) * indices_pitch;
-    auto* to = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pixels_pitch);
-    for (int x = 0; x < width; ++x) to[x] = lookup[from[x]];
+    row(indices + static_cast<ptrdiff_t>(y) * indices_pitch, width, lookup,
+        pixels + static_cast<ptrdiff_t>(y) * pixels_pitch);
   }
 }
 
