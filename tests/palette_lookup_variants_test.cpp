@@ -1,8 +1,9 @@
 // The palette lookup's fast loops, each variant the processor supports in turn, held
 // to the palette itself: every pixel must be its index's entry as 0xFFRRGGBB. Frames
-// of long runs of one index (the grid's rectangles), of noise, and of both mixed, in
-// rows of every width around the loops' step sizes, into rows with padding whose bytes
-// must stay as they were.
+// of long runs of one index (the grid's rectangles), of two indices side by side (their
+// edges, and the finest grid), of noise, and of all mixed, in rows of every width
+// around the loops' step sizes, into rows with padding whose bytes must stay as they
+// were.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,12 +31,15 @@ class LookupVariants : public testing::TestWithParam<BlitVariant> {
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
-  // Runs of one index, 1 to longest_run pixels long (1: noise).
-  std::vector<uint8_t> Indices(int pitch, int height, int longest_run) {
+  // Runs of one index, 1 to longest_run pixels long (1: noise), the indices drawn from
+  // a set of `kinds` of them.
+  std::vector<uint8_t> Indices(int pitch, int height, int longest_run, int kinds) {
+    std::vector<uint8_t> set(static_cast<size_t>(kinds));
+    for (uint8_t& index : set) index = static_cast<uint8_t>(Uniform(0, 255));
     std::vector<uint8_t> indices(static_cast<size_t>(pitch) * height);
     size_t i = 0;
     while (i < indices.size()) {
-      const auto index = static_cast<uint8_t>(Uniform(0, 255));
+      const uint8_t index = set[static_cast<size_t>(Uniform(0, kinds - 1))];
       for (int n = Uniform(1, longest_run); n > 0 && i < indices.size(); --n) indices[i++] = index;
     }
     return indices;
@@ -54,13 +58,14 @@ class LookupVariants : public testing::TestWithParam<BlitVariant> {
 
 TEST_P(LookupVariants, EveryPixelIsItsIndexsColourAndNothingElseIsWritten) {
   constexpr uint8_t kGuard = 0xA5;
-  for (int trial = 0; trial < 600; ++trial) {
+  for (int trial = 0; trial < 1000; ++trial) {
     const int width = Uniform(1, 200);
     const int height = Uniform(1, 6);
     const int indices_pitch = width + Uniform(0, 40);
     const int pixels_pitch = 4 * (width + Uniform(0, 9));
     const int longest_run = std::vector<int>{1, 3, 40, 700}[trial % 4];
-    const std::vector<uint8_t> indices = Indices(indices_pitch, height, longest_run);
+    const int kinds = std::vector<int>{2, 256, 3, 2, 1}[trial % 5];
+    const std::vector<uint8_t> indices = Indices(indices_pitch, height, longest_run, kinds);
     // Four bytes past a 32-byte boundary, as a row of a larger picture may start.
     std::vector<uint8_t> buffer(static_cast<size_t>(pixels_pitch) * height + 64, kGuard);
     uint8_t* pixels = buffer.data() + (32 - reinterpret_cast<uintptr_t>(buffer.data()) % 32) % 32 + 4;

@@ -6,6 +6,7 @@
 // ask whether a whole step of indices is one index and then store that colour
 // straight away, at the speed of a fill; other steps take 8 indices in one load and
 // their 8 colours in two 16-byte stores (a processor's gathers are slower than this).
+// The AVX2 loop also blends steps of just two indices from their two colours.
 #pragma once
 
 #include <cstdint>
