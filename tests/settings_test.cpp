@@ -34,12 +34,13 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_EQ(p.s.scale, settings::Scale::Integer);
   EXPECT_TRUE(p.s.vsync);
   EXPECT_TRUE(p.s.faults.empty());
+  EXPECT_FALSE(p.s.fault_calls);
 }
 
 TEST(Settings, ReadsEveryVariable) {
   const Parsed p = ParseOne({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=frames",
                              "QUIB_CAPTURE_FRAMES=1-5,199,540", "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1",
-                             "QUIB_SCALE=fit", "QUIB_VSYNC=0",
+                             "QUIB_SCALE=fit", "QUIB_VSYNC=0", "QUIB_FAULT_CALLS=1",
                              "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.s.video, settings::VideoKind::Headless);
@@ -53,6 +54,7 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_TRUE(p.s.windowed);
   EXPECT_EQ(p.s.scale, settings::Scale::Fit);
   EXPECT_FALSE(p.s.vsync);
+  EXPECT_TRUE(p.s.fault_calls);
   ASSERT_EQ(p.s.faults.size(), 4u);
   EXPECT_EQ(p.s.faults[0].op, FaultOp::Flip);
   EXPECT_EQ(p.s.faults[0].call, 3u);

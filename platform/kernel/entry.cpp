@@ -33,6 +33,9 @@ LPSTR ArgumentsOf(LPSTR command_line) {
 
 void ShutDown() { video::ShutdownOutput(); }
 
+// QUIB_FAULT_CALLS: what a fault sweep needs to know, the calls there were to fail.
+void ReportCalls() { std::fprintf(stderr, "quib: calls made: %s\n", fault::CallsReport().c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings::SetCurrent(parsed);
+  if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
   if (!video::OpenActiveOutput(&error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -17,6 +17,7 @@ static_assert(sizeof kOpNames / sizeof kOpNames[0] == static_cast<size_t>(FaultO
 struct State {
   uint64_t calls[static_cast<int>(FaultOp::Count)] = {};
   std::vector<Fault> armed;
+  bool counting = false;
 };
 
 State& Current() {
@@ -41,7 +42,7 @@ std::optional<FaultOp> OpFromName(const char* name) {
 
 std::optional<HRESULT> Injected(FaultOp op) {
   State& state = Current();
-  if (state.armed.empty()) return std::nullopt;  // the usual case: nothing to count
+  if (state.armed.empty() && !state.counting) return std::nullopt;  // the usual case: nothing to count
   const uint64_t call = ++state.calls[static_cast<int>(op)];
   for (const Fault& f : state.armed) {
     if (f.op == op && f.call == call) return f.code;
@@ -53,6 +54,25 @@ void Arm(const Fault* faults, int count) {
   State& state = Current();
   state = State{};
   state.armed.assign(faults, faults + count);
+}
+
+void CountCalls(bool on) { Current().counting = on; }
+
+uint64_t CallsMade(FaultOp op) {
+  const int index = static_cast<int>(op);
+  if (index < 0 || index >= static_cast<int>(FaultOp::Count)) return 0;
+  return Current().calls[index];
+}
+
+std::string CallsReport() {
+  std::string report;
+  for (int i = 0; i < static_cast<int>(FaultOp::Count); ++i) {
+    if (i) report += ' ';
+    report += kOpNames[i];
+    report += '=';
+    report += std::to_string(Current().calls[i]);
+  }
+  return report;
 }
 
 }  // namespace fault

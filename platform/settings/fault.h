@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "windef.h"
 
@@ -46,6 +47,14 @@ struct Fault {
   HRESULT code;
 };
 void Arm(const Fault* faults, int count);
+
+// Calls are counted only while a fault is armed, or while counting is asked for
+// (QUIB_FAULT_CALLS), so that a sweep can learn how many calls there are to fail.
+void CountCalls(bool on);
+// The calls of op counted since the last Arm.
+uint64_t CallsMade(FaultOp op);
+// "DirectDrawCreate=1 SetCooperativeLevel=1 ...": every operation with its count.
+std::string CallsReport();
 
 // One call of an operation that returns an HRESULT:
 //   fault::Point point(FaultOp::Blt);

@@ -129,6 +129,7 @@ const Variable kVariables[] = {
     {"QUIB_REFRESH", "a rate in Hz from 1 to 1000, or host", ParseRefresh},
     {"QUIB_FAULT", "Op[@n][=code],... with a known operation, n from 1, code decimal or 0x hex",
      [](std::string_view v, Settings* s) { return ParseFaults(v, &s->faults); }},
+    {"QUIB_FAULT_CALLS", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->fault_calls); }},
     {"QUIB_WINDOWED", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->windowed); }},
     {"QUIB_SCALE", "integer or fit",
      [](std::string_view v, Settings* s) {
@@ -162,7 +163,7 @@ bool Parse(const char* const* environment, Settings* out, std::string* error) {
     if (!known) {
       *error = "quib: unknown setting " + std::string(name) +
                " (known: QUIB_VIDEO, QUIB_ESCAPE_AFTER, QUIB_CAPTURE, QUIB_CAPTURE_FRAMES, QUIB_REFRESH, "
-               "QUIB_FAULT, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC)";
+               "QUIB_FAULT, QUIB_FAULT_CALLS, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC)";
       return false;
     }
     if (!known->parse(value, &parsed)) {
@@ -187,6 +188,7 @@ const Settings& Current() { return Stored(); }
 void SetCurrent(const Settings& s) {
   Stored() = s;
   fault::Arm(s.faults.data(), static_cast<int>(s.faults.size()));
+  fault::CountCalls(s.fault_calls);
 }
 
 }  // namespace settings

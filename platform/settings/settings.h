@@ -29,6 +29,7 @@ struct Settings {
   Scale scale = Scale::Integer;          // QUIB_SCALE=integer|fit
   bool vsync = true;                     // QUIB_VSYNC=0 presents at once
   std::vector<fault::Fault> faults;      // QUIB_FAULT=Op[@n][=code],...
+  bool fault_calls = false;              // QUIB_FAULT_CALLS=1: at exit, the calls each Op made
 };
 
 // Reads the QUIB_* variables of an environment block (NAME=VALUE strings, null
