@@ -14,7 +14,8 @@ HWND ProcessWindow();
 void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 // SIGINT and SIGTERM post WM_CLOSE to the process window, so Ctrl+C ends the demo
-// through the same path as Escape.
+// through the same path as Escape. SIGXFSZ is ignored: writes past a file-size limit
+// fail instead.
 void InstallSignalHandlers();
 // A descriptor that becomes readable when a signal arrived; outputs wait on it.
 int SignalWakeFd();

@@ -32,6 +32,9 @@ void InstallSignalHandlers() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // Under a file-size limit a capture write past it must fail with EFBIG, which stops
+  // capture, rather than end the demo.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int SignalWakeFd() { return wake_pipe[0]; }

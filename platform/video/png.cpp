@@ -3,8 +3,10 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace video {
@@ -19,9 +21,10 @@ void WriteToFd(png_structp png, png_bytep data, size_t length) {
   auto* target = static_cast<WriteTarget*>(png_get_io_ptr(png));
   while (length > 0 && !target->failed) {
     const ssize_t written = write(target->fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       target->failed = true;
-      png_error(png, "write failed");
+      png_error(png, written < 0 ? std::strerror(errno) : "write failed");
     }
     data += written;
     length -= static_cast<size_t>(written);

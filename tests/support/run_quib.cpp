@@ -28,11 +28,19 @@ bool Inherited(const char* entry) {
 }  // namespace
 
 RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s) {
+  RunOptions options;
+  options.environment = environment;
+  options.timeout_s = timeout_s;
+  return RunQuib(options);
+}
+
+RunResult RunQuib(const RunOptions& options) {
+  const double timeout_s = options.timeout_s;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (Inherited(*e)) env.emplace_back(*e);
   }
-  env.insert(env.end(), environment.begin(), environment.end());
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -45,10 +53,13 @@ RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s)
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::string binary = QUIB_BINARY;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> command = options.wrapper;
+  command.emplace_back(QUIB_BINARY);
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -60,6 +71,7 @@ RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s)
   }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  if (options.while_running) options.while_running(pid);
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   int open_pipes = 2;
   while (open_pipes > 0) {

@@ -1,6 +1,9 @@
 // Runs the real executable as a user would, with settings in its environment.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,16 @@ struct RunResult {
 // Starts build/quib with the given NAME=VALUE settings added to a clean environment
 // (no QUIB_ variable nor display of the caller's leaks in), waits up to timeout_s.
 RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s = 60);
+
+struct RunOptions {
+  std::vector<std::string> environment;  // NAME=VALUE, as for RunQuib
+  double timeout_s = 60;
+  // A command the executable runs under, its arguments first ("prlimit", "--fsize=0").
+  std::vector<std::string> wrapper;
+  // Called once the process started, while it runs (to send it signals, say).
+  std::function<void(pid_t pid)> while_running;
+};
+RunResult RunQuib(const RunOptions& options);
 
 // A fresh, empty folder that is removed with the object.
 class TempDir {

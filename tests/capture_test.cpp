@@ -1,0 +1,224 @@
+// QUIB_CAPTURE on the real executable: frames land only inside the folder named,
+// under their own names; whatever is planted at such a name is never written through;
+// a folder that can't be used is refused before anything starts; a disk that fills up
+// or a file-size limit stops capture with one message while the demo goes on.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/param_name.h"
+#include "support/run_quib.h"
+#include "video/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quibtest::Lines;
+using quibtest::RunQuib;
+using quibtest::TempDir;
+
+const std::string kVideoLine = "quib: video output headless (QUIB_VIDEO=headless)";
+
+std::set<std::string> NamesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The frames captured as complete 8-bit pictures of the screen, counted from frame 1
+// up to the first one missing.
+int ReadableFramesFromOne(const TempDir& dir) {
+  int frame = 0;
+  while (true) {
+    if (!fs::is_regular_file(fs::symlink_status(dir.Frame(frame + 1)))) return frame;  // a planted fifo would block
+    video::IndexedImage image;
+    std::string error;
+    if (!video::ReadIndexedPng(dir.Frame(frame + 1), &image, &error)) return frame;
+    if (image.width != 640 || image.height != 480) return frame;
+    ++frame;
+  }
+}
+
+// The lines that say capture stopped.
+std::vector<std::string> StopLines(const std::string& standard_error) {
+  std::vector<std::string> stops;
+  for (const std::string& line : Lines(standard_error)) {
+    if (line.rfind("quib: capture stopped at frame ", 0) == 0) stops.push_back(line);
+  }
+  return stops;
+}
+
+// A tmpfs mounted over a folder for the life of the object; root only.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, unsigned long flags, const std::string& options) : path_(path) {
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", flags, options.c_str()) == 0;
+    if (!mounted_) why_not_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+TEST(Capture, WritesTheSelectedFramesUnderItsOwnNamesAndNothingElse) {
+  TempDir parent;
+  const std::string dir = parent.path() + "/frames";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  Write(dir + "/notes.txt", "kept");
+  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=6", "QUIB_CAPTURE=" + dir,
+                            "QUIB_CAPTURE_FRAMES=2,4-5"});
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_error, kVideoLine + "\n");
+  EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"000002.png", "000004.png", "000005.png", "notes.txt"}));
+  EXPECT_EQ(Contents(dir + "/notes.txt"), "kept");
+  EXPECT_EQ(NamesIn(parent.path()), (std::set<std::string>{"frames"}));
+}
+
+// What someone may have put where frame 2 is to go.
+enum class Planted { LinkToAFile, HardLinkToAFile, Fifo, Folder, LinkToAFolder };
+
+struct PlantCase {
+  Planted what;
+  const char* name;
+};
+
+class PlantedAtAFramesName : public testing::TestWithParam<PlantCase> {};
+
+// Frame 1 is written; at frame 2 capture stops with one message, without writing
+// through what is there or removing it; the demo goes on to its last frame.
+TEST_P(PlantedAtAFramesName, IsNeitherWrittenThroughNorRemoved) {
+  TempDir frames, elsewhere;
+  const std::string victim = elsewhere.path() + "/victim";
+  Write(victim, "not a frame");
+  const std::string planted = frames.Frame(2);
+  switch (GetParam().what) {
+    case Planted::LinkToAFile: ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0); break;
+    case Planted::HardLinkToAFile: ASSERT_EQ(link(victim.c_str(), planted.c_str()), 0); break;
+    case Planted::Fifo: ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0); break;
+    case Planted::Folder: ASSERT_EQ(mkdir(planted.c_str(), 0755), 0); break;
+    case Planted::LinkToAFolder: ASSERT_EQ(symlink(elsewhere.path().c_str(), planted.c_str()), 0); break;
+  }
+
+  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=5", "QUIB_CAPTURE=" + frames.path()}, 20);
+  ASSERT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  const auto stops = StopLines(run.standard_error);
+  ASSERT_EQ(stops.size(), 1u) << run.standard_error;
+  EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame 2: ", 0), 0u) << stops[0];
+  EXPECT_EQ(Lines(run.standard_error).size(), 2u) << run.standard_error;
+
+  EXPECT_EQ(Contents(victim), "not a frame");
+  EXPECT_EQ(NamesIn(elsewhere.path()), (std::set<std::string>{"victim"}));
+  EXPECT_EQ(NamesIn(frames.path()), (std::set<std::string>{"000001.png", "000002.png"}));
+  EXPECT_EQ(ReadableFramesFromOne(frames), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, PlantedAtAFramesName,
+                         testing::Values(PlantCase{Planted::LinkToAFile, "a link to a file"},
+                                         PlantCase{Planted::HardLinkToAFile, "a hard link to a file"},
+                                         PlantCase{Planted::Fifo, "a fifo"}, PlantCase{Planted::Folder, "a folder"},
+                                         PlantCase{Planted::LinkToAFolder, "a link to a folder"}),
+                         [](const testing::TestParamInfo<PlantCase>& p) {
+                           return quibtest::ParamName(p.index, p.param.name);
+                         });
+
+// Refused before anything starts: status 2, one line naming the setting, the folder and
+// what is wrong with it.
+void ExpectRefused(const std::string& dir, const std::string& why) {
+  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=1", "QUIB_CAPTURE=" + dir});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.standard_error, "quib: QUIB_CAPTURE=" + dir + ": " + why + "\n");
+}
+
+TEST(Capture, AMissingFolderIsRefusedAtStart) {
+  TempDir parent;
+  ExpectRefused(parent.path() + "/missing", "No such file or directory");
+  EXPECT_TRUE(NamesIn(parent.path()).empty());
+}
+
+TEST(Capture, AFileInPlaceOfTheFolderIsRefusedAtStart) {
+  TempDir parent;
+  Write(parent.path() + "/file", "kept");
+  ExpectRefused(parent.path() + "/file", "not a folder");
+  EXPECT_EQ(Contents(parent.path() + "/file"), "kept");
+}
+
+TEST(Capture, AFolderThatCantBeWrittenIsRefusedAtStart) {
+  TempDir parent;
+  const std::string dir = parent.path() + "/read-only";
+  ASSERT_EQ(mkdir(dir.c_str(), 0555), 0);
+  // Permissions don't bind root; a read-only file system does.
+  std::unique_ptr<SmallDisk> read_only;
+  if (geteuid() == 0) {
+    read_only = std::make_unique<SmallDisk>(dir, MS_RDONLY, "size=16k");
+    if (!read_only->mounted()) GTEST_SKIP() << "root, and no read-only mount: " << read_only->why_not();
+  }
+  ExpectRefused(dir, "not writable");
+}
+
+// The disk fills up after a few frames: capture stops there with one message and
+// leaves no half-written frame; the demo shows all its frames and ends by Escape.
+TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
+  TempDir frames;
+  if (geteuid() != 0) GTEST_SKIP() << "a small disk needs a tmpfs mount, which needs root";
+  SmallDisk disk(frames.path(), 0, "size=96k");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs mount here: " << disk.why_not();
+
+  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=" + frames.path()}, 30);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  const auto stops = StopLines(run.standard_error);
+  ASSERT_EQ(stops.size(), 1u) << run.standard_error;
+  EXPECT_NE(stops[0].find("No space left on device"), std::string::npos) << stops[0];
+  EXPECT_EQ(Lines(run.standard_error).size(), 2u) << run.standard_error;
+  const int written = ReadableFramesFromOne(frames);
+  EXPECT_GE(written, 2) << "the disk should hold a few frames";
+  EXPECT_LT(written, 60);
+  EXPECT_EQ(NamesIn(frames.path()).size(), static_cast<size_t>(written)) << "a half-written frame was left";
+  EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame " + std::to_string(written + 1) + ": ", 0), 0u)
+      << stops[0];
+}
+
+// Under a file-size limit a write past it fails (and must not kill the demo with
+// SIGXFSZ): capture stops at frame 1 with one message, and the demo goes on.
+TEST(Capture, AFileSizeLimitStopsCaptureAndTheDemoGoesOn) {
+  TempDir frames;
+  quibtest::RunOptions options;
+  options.environment = {"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=10", "QUIB_CAPTURE=" + frames.path()};
+  options.wrapper = {"prlimit", "--fsize=2048", "--"};
+  const auto run = RunQuib(options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  const auto stops = StopLines(run.standard_error);
+  ASSERT_EQ(stops.size(), 1u) << run.standard_error;
+  EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame 1: ", 0), 0u) << stops[0];
+  EXPECT_NE(stops[0].find("File too large"), std::string::npos) << stops[0];
+  EXPECT_TRUE(NamesIn(frames.path()).empty()) << "the cut-off frame was left behind";
+}
+
+}  // namespace
