@@ -6,15 +6,14 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "ddraw.h"
 #include "ddraw/access.h"
 #include "ddraw/blitters.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ struct Model {
   std::vector<uint8_t> pixels;  // packed rows of width bytes
 };
 
-[[noreturn]] void Mismatch(const char* what) {
-  std::fprintf(stderr, "surface fuzz: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Mismatch(const char* what) { fuzzing::Fail("surface", what); }
 
 // A coordinate near the interesting edges of a side of the given length, now and then
 // a wild one.
