@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# The demo under valgrind's memcheck, ended by Escape, by a failed set-up and by a
+# failed flip: no invalid access, nothing definitely lost (tools/valgrind-check.sh).
+exec bash "$2/tools/valgrind-check.sh" "$1"
