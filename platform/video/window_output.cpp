@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "user/host.h"
 #include "user/window_manager.h"
+#include "video/box_signal_watch.h"
 #include "video/keymap.h"
 #include "video/pacing.h"
 #include "video/palette_lookup.h"
@@ -468,7 +469,9 @@ void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
   if (X11ConnectionLost()) return;  // the standard-error line is all there can be
   // Over the window when it can be seen; a hidden window would hide its box.
   SDL_Window* owner = visible_ ? window_ : nullptr;
-  Ok(SDL_ShowSimpleMessageBox(0, caption, text, owner), "SDL_ShowSimpleMessageBox");
+  BoxSignalWatch watch;  // a signal closes the box rather than wait for the user
+  const int shown = SDL_ShowSimpleMessageBox(0, caption, text, owner);
+  if (!watch.Stop()) Ok(shown, "SDL_ShowSimpleMessageBox");
 }
 
 void WindowOutput::ScreenSize(int* width, int* height) {

@@ -1,0 +1,66 @@
+#include "video/box_signal_watch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include "user/host.h"
+
+namespace video {
+
+BoxSignalWatch::BoxSignalWatch() : thread_id_(gettid()) {
+  children_before_ = Children();
+  if (user::SignalWakeFd() < 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
+  watcher_ = std::thread(&BoxSignalWatch::Watch, this);
+}
+
+BoxSignalWatch::~BoxSignalWatch() { Stop(); }
+
+bool BoxSignalWatch::Stop() {
+  if (watcher_.joinable()) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = write(stop_pipe_[1], &byte, 1);
+    watcher_.join();
+  }
+  for (int& fd : stop_pipe_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  return closed_by_signal_;
+}
+
+// The processes the box's thread started, as the kernel lists them.
+std::vector<pid_t> BoxSignalWatch::Children() const {
+  std::ifstream list("/proc/self/task/" + std::to_string(thread_id_) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t pid; list >> pid;) children.push_back(pid);
+  return children;
+}
+
+// Waits for a signal (its pipe stays readable until the queue takes it) or the stop.
+// From the signal on, the box's process is killed (it has this process's handlers, so
+// a SIGTERM would only be noted there), and looked for again every few
+// milliseconds until the stop: the signal may come before SDL has started it.
+void BoxSignalWatch::Watch() {
+  pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {user::SignalWakeFd(), POLLIN, 0}};
+  bool signalled = false;
+  while (true) {
+    const int ready = poll(fds, signalled ? 1 : 2, signalled ? 10 : -1);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (fds[0].revents & POLLIN)) return;
+    if (ready > 0 && !signalled && (fds[1].revents & POLLIN)) signalled = true;
+    if (!signalled) continue;
+    for (pid_t child : Children()) {
+      if (std::find(children_before_.begin(), children_before_.end(), child) != children_before_.end()) continue;
+      if (kill(child, SIGKILL) == 0) closed_by_signal_ = true;
+    }
+  }
+}
+
+}  // namespace video

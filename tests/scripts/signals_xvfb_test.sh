@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM in a real window on an Xvfb screen: as soon as the demo catches
+# them (its set-up), while it draws, and while a modal message box is up. A box does
+# not hold the signal until someone clicks: the demo ends within 2 s, the box with it.
+#   $1: the quib executable  $2: the source tree
+set -u
+quib=$1
+work=$(mktemp -d)
+status=0
+xvfb_pid=
+quib_pid=
+
+cleanup() {
+  [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
+  exit 77
+fi
+command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
+
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+# box_up TITLE: whether a box of that title is on the screen. The boxes carry no
+# class, which tells them from the demo's own window.
+box_up() { xwininfo -root -tree | grep -q "\"$1\": ()"; }
+window_up() { xwininfo -name "Quib Is Best" >/dev/null 2>&1; }
+
+# wait_for WHAT COMMAND...: until the command succeeds (5 s).
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+  return 1
+}
+
+catches_signals() {
+  local caught
+  caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$quib_pid/status" 2>/dev/null) || return 1
+  [ -n "$caught" ] && (( (0x$caught & 0x4002) == 0x4002 ))
+}
+
+# run NAME VAR=VALUE...: starts the demo in a window (sets $quib_pid).
+run() {
+  local name=$1
+  shift
+  env QUIB_VIDEO=window "$@" "$quib" >/dev/null 2>"$work/$name.err" &
+  quib_pid=$!
+}
+
+# ends NAME CODE: the demo ends within 2 s with that status, having reported no failed
+# SDL call, and leaves no box behind.
+ends() {
+  local name=$1 expected=$2
+  for _ in $(seq 40); do
+    kill -0 "$quib_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$quib_pid" 2>/dev/null; then
+    fail "$name: still running 2 s after the signal"
+    kill -KILL "$quib_pid"
+    wait "$quib_pid" 2>/dev/null
+    quib_pid=
+    return
+  fi
+  wait "$quib_pid"
+  local code=$?
+  quib_pid=
+  [ "$code" -eq "$expected" ] || fail "$name: exit $code, wanted $expected"
+  grep -q "^quib: .* failed: " "$work/$name.err" && fail "$name: $(grep "^quib: .* failed: " "$work/$name.err")"
+  sleep 0.2
+  if box_up "Error Handler" || box_up "Quib Is Best"; then fail "$name: a box is still up"; fi
+  [ "$status" -eq 0 ] && echo "ok: $name"
+}
+
+# A signal as soon as the demo catches it: set-up, the window perhaps not yet made. It
+# waits for the window, then closes it before the first frame or soon after.
+run setup-sigint
+wait_for "setup-sigint: the demo never caught SIGINT" catches_signals && kill -INT "$quib_pid"
+ends setup-sigint 0
+
+# While it draws.
+run frames-sigint
+wait_for "frames-sigint: no window" window_up
+sleep 0.5
+kill -INT "$quib_pid"
+ends frames-sigint 0
+
+# The box of a failed flip: the demo ends by the failure's path, status 1.
+run flip-box-sigterm QUIB_FAULT=Flip@40
+wait_for "flip-box-sigterm: no box" box_up "Error Handler" && kill -TERM "$quib_pid"
+ends flip-box-sigterm 1
+
+# The box of a failed set-up.
+run setup-box-sigint QUIB_FAULT=CreateSurface@3
+wait_for "setup-box-sigint: no box" box_up "Error Handler" && kill -INT "$quib_pid"
+ends setup-box-sigint 1
+
+# A failed SetPalette shows two boxes in turn; a signal in the first closes both.
+run palette-boxes-sigterm QUIB_FAULT=SetPalette
+wait_for "palette-boxes-sigterm: no box" box_up "Quib Is Best" && kill -TERM "$quib_pid"
+ends palette-boxes-sigterm 1
+grep -q "Error Handler: Couldn't load palette." "$work/palette-boxes-sigterm.err" ||
+  fail "palette-boxes-sigterm: the second box's line is missing"
+
+exit "$status"
