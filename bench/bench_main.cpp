@@ -3,7 +3,8 @@
 //   quib   the demo's RenderFrame and flip on the layer, and the window output's
 //          palette lookup into a 32-bit picture;
 //   sdl    the same fills and copies on SDL2's own 8-bit surfaces, and its 8->ARGB blit;
-//   floor  the same number of bytes moved by memset and memcpy alone.
+//   floor  the same number of bytes moved by memset and memcpy alone: a memset per
+//          fill, a memcpy per copy, a memcpy of the 32-bit picture for the lookup.
 // The operations of the peers are those the demo itself asked for, recorded over one
 // whole cycle of the grid, and before anything is timed every recorded frame is
 // checked to give the same pixels in quib and in SDL.
@@ -242,7 +243,11 @@ int main(int argc, char** argv) {
   std::printf("pixels: quib and sdl agree in VideoBuffer, both strips, the shown buffer and the 32-bit picture of "
               "each of the %zu frames\n",
               frames.size());
-  if (!check_only) Report(frames, Measure(frames, rounds), rounds);
+  if (!check_only) {
+    std::printf("floor: a memset per fill and a memcpy per copy of as many bytes, a memcpy of the 32-bit picture for "
+                "the lookup\n");
+    Report(frames, Measure(frames, rounds), rounds);
+  }
 
   bench::TearDownSdl();
   bench::TearDownDemo();
