@@ -13,7 +13,8 @@
 //   --variant  the layer's pixel loops to use instead of the best the processor has
 //   --check    the pixel check alone, no timing
 //   --frames   N of quib's frames alone after set-up, for profilers, counting the
-//              allocations they make: the exit status is 1 when there was any
+//              allocations they make (the exit status is 1 when there was any) and
+//              timing the set-up and the first frame
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -171,12 +172,17 @@ void Report(const std::vector<FrameOps>& frames, const Samples& samples, int rou
 
 // quib's frames and nothing else; none of them may allocate. The set-up must have
 // been counted allocating, or the count would prove nothing.
-int FramesAlone(int count, uint64_t set_up_allocations) {
+int FramesAlone(int count, uint64_t set_up_allocations, int64_t set_up_ns) {
   const uint64_t before = bench::AllocationCount();
-  for (int i = 0; i < count; ++i) bench::DemoFrame();
+  const int64_t start = bench::Now();
+  bench::DemoFrame();
+  const int64_t first_frame_ns = bench::Now() - start;
+  for (int i = 1; i < count; ++i) bench::DemoFrame();
   const uint64_t made = bench::AllocationCount() - before;
-  std::printf("quib-bench: set-up made %llu allocations; the %d frames after it, pixel loops %s, made %llu\n",
-              static_cast<unsigned long long>(set_up_allocations), count,
+  std::printf("quib-bench: set-up took %.2f ms and made %llu allocations; the first frame took %.1f us\n",
+              static_cast<double>(set_up_ns) / 1e6, static_cast<unsigned long long>(set_up_allocations),
+              static_cast<double>(first_frame_ns) / 1e3);
+  std::printf("quib-bench: the %d frames after set-up, pixel loops %s, made %llu allocations\n", count,
               ddraw::BlitVariantName(ddraw::ActiveBlitVariant()), static_cast<unsigned long long>(made));
   bench::TearDownDemo();
   return made == 0 && set_up_allocations > 0 ? 0 : 1;
@@ -215,11 +221,14 @@ int main(int argc, char** argv) {
 
   std::string error;
   const uint64_t before_set_up = bench::AllocationCount();
+  const int64_t set_up_start = bench::Now();
   if (!bench::SetUpDemo(&error)) {
     std::fprintf(stderr, "quib-bench: the demo's set-up failed: %s\n", error.c_str());
     return 1;
   }
-  if (frames_alone > 0) return FramesAlone(frames_alone, bench::AllocationCount() - before_set_up);
+  if (frames_alone > 0) {
+    return FramesAlone(frames_alone, bench::AllocationCount() - before_set_up, bench::Now() - set_up_start);
+  }
 
   ddraw::PixelView start[bench::kSurfaceCount];
   int keys[bench::kSurfaceCount];

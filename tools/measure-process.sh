@@ -54,7 +54,7 @@ per_frame() {
   a=$($4 "$2")
   b=$($4 "$3")
   awk -v a="$a" -v b="$b" -v n=$(($3 - $2)) -v name="$1" \
-    'BEGIN {printf "%s: %d after %d frames more than the short run: %.2f per frame\n", name, b - a, n, (b - a) / n}'
+    'BEGIN {printf "%s: %.0f after %d frames more than the short run: %.2f per frame\n", name, b - a, n, (b - a) / n}'
 }
 
 allocations() {
