@@ -33,19 +33,9 @@ fail() {
   status=1
 }
 
-for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+start_x
 
 # box_up TITLE: whether a box of that title is on the screen. The boxes carry no
 # class, which tells them from the demo's own window.

@@ -41,24 +41,10 @@ fail() {
   status=1
 }
 
-# The demo sees only what each case gives it, and SDL only the Xvfb screen.
-for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 
 # --- the X server and the window manager --------------------------------------------
-
-start_x() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  export DISPLAY=":$(head -1 "$work/display")"
-}
 
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
