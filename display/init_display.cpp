@@ -15,9 +15,7 @@
 #include "effects/frame.h"
 #include "effects/grid.h"
 
-namespace {
-
-// Every offscreen surface: system memory, source colour key 33; only the size changes.
+// Unflagged members of the descriptor are left as they are: the flags say what counts.
 HRESULT CreateOffscreenSurface(DWORD width, DWORD height, LPDIRECTDRAWSURFACE* surface) {
   DDSURFACEDESC desc;
   desc.dwSize = sizeof desc;
@@ -29,6 +27,8 @@ HRESULT CreateOffscreenSurface(DWORD width, DWORD height, LPDIRECTDRAWSURFACE* s
   desc.dwHeight = height;
   return DirectDrawObject->CreateSurface(&desc, surface, nullptr);
 }
+
+namespace {
 
 int Fail(const char* message) {
   std::sprintf(ErrorText, "%s", message);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ddraw/access.h"
+#include "display/init_display.h"
 #include "display/surfaces.h"
 
 namespace testing_support {
@@ -23,21 +24,6 @@ const SurfaceSlot kSlots[] = {
 
 }  // namespace
 
-LPDIRECTDRAWSURFACE CreateOffscreenSurface(LPDIRECTDRAW direct_draw, DWORD width, DWORD height) {
-  DDSURFACEDESC desc;
-  std::memset(&desc, 0, sizeof desc);
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_CKSRCBLT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  desc.ddckCKSrcBlt.dwColorSpaceLowValue = ColourKey;
-  desc.ddckCKSrcBlt.dwColorSpaceHighValue = ColourKey;
-  desc.dwWidth = width;
-  desc.dwHeight = height;
-  LPDIRECTDRAWSURFACE surface = nullptr;
-  if (FAILED(direct_draw->CreateSurface(&desc, &surface, nullptr))) return nullptr;
-  return surface;
-}
-
 EffectSurfaces::EffectSurfaces() {
   if (DirectDrawCreate(nullptr, &direct_draw_, nullptr) != DD_OK) {
     direct_draw_ = nullptr;
@@ -46,8 +32,8 @@ EffectSurfaces::EffectSurfaces() {
   DirectDrawObject = direct_draw_;
   ok_ = true;
   for (const SurfaceSlot& slot : kSlots) {
-    *slot.variable = CreateOffscreenSurface(direct_draw_, slot.width, slot.height);
-    ok_ = ok_ && *slot.variable;
+    *slot.variable = nullptr;
+    ok_ = ok_ && CreateOffscreenSurface(slot.width, slot.height, slot.variable) >= 0 && *slot.variable;
   }
 }
 

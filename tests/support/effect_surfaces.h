@@ -29,9 +29,6 @@ class EffectSurfaces {
   bool ok_ = false;
 };
 
-// An offscreen surface with the set-up's descriptor: system memory, colour key 33.
-LPDIRECTDRAWSURFACE CreateOffscreenSurface(LPDIRECTDRAW direct_draw, DWORD width, DWORD height);
-
 // The surface's pixels row by row, width x height, without padding.
 std::vector<uint8_t> SurfacePixels(LPDIRECTDRAWSURFACE surface);
 // Sets every pixel of the surface, bypassing the blitter (tests prepare contents).
