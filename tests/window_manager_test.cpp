@@ -131,6 +131,17 @@ TEST_F(WindowManager, MessageBoxWritesOneLineToStandardError) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Handler: Unable to flip video buffers\n");
 }
 
+// The set-up asks its own module for IDI_APPLICATION's number: the executable's only
+// icon group is 124, so the class gets no icon.
+TEST_F(WindowManager, IconsComeFromTheExecutablesIconGroupsAndStockOnesFromTheSystem) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCEA(32512)), nullptr);
+  EXPECT_NE(LoadIconA(module, MAKEINTRESOURCEA(124)), nullptr);
+  EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+  EXPECT_EQ(LoadCursorA(module, IDC_ARROW), nullptr) << "the executable holds no cursors";
+}
+
 TEST_F(WindowManager, DebuggerOutputIsWrittenUnchanged) {
   testing::internal::CaptureStderr();
   OutputDebugStringA("handle is null\n");

@@ -1,20 +1,18 @@
 // Cursors, icons and screen metrics.
-#include <cstring>
+#include <cstdint>
 
 #include "kernel/resource_table.h"
 #include "video/output.h"
 
 namespace {
 
-// The stock arrow, the only system cursor; icons found in the executable's resources.
-struct CursorObject {
-  int id;
-} stock_arrow{32512}, stock_application_icon{32512};
-
-struct IconObject {
+// What cursor and icon handles point at: the system's stock arrow and application
+// icon (both number 32512), and the icon groups found in the executable's resources.
+struct StockObject {
   uint16_t id;
 };
-IconObject icons[16];
+StockObject stock_arrow{32512}, stock_application_icon{32512};
+StockObject icons[16];
 
 HCURSOR current_cursor = reinterpret_cast<HCURSOR>(&stock_arrow);
 int cursor_count = 0;  // ShowCursor's display counter
