@@ -6,10 +6,6 @@
 set -u
 quib=$1
 work=$(mktemp -d)
-# Under the sanitizer build: SDL loads Mesa's software GL driver, which leaks a few
-# blocks and is unloaded before LeakSanitizer reports them, so leak reports are off
-# for the windowed runs only (quib's own leaks: the headless runs and valgrind).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 xvfb_pid=
 quib_pid=

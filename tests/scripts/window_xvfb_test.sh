@@ -6,10 +6,6 @@
 set -u
 quib=$1
 work=$(mktemp -d)
-# Under the sanitizer build: the system's GL driver and D-Bus libraries keep memory
-# they never free until exit, outside quib's code (whose leaks the headless runs and
-# valgrind check), so leak reports are turned off for the windowed runs only.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 xvfb_pid=
 wm_pid=
@@ -112,9 +108,10 @@ client_geometry() {  # the size and place of the window's own area: WxH+X+Y
     /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
 }
 
-wait_geometry() {  # wait_geometry WxH+X+Y: until the window has that geometry (3 s)
+wait_geometry() {  # wait_geometry PATTERN: until the window's WxH+X+Y matches it (3 s)
   for _ in $(seq 60); do
-    [ "$(client_geometry)" = "$1" ] && return 0
+    # shellcheck disable=SC2254 # the pattern is meant to match, e.g. 1000x500+*
+    case $(client_geometry) in $1) return 0 ;; esac
     sleep 0.05
   done
   return 1
@@ -251,10 +248,7 @@ start_quib windowed QUIB_WINDOWED=1 && {
     fail "windowed: the window has a maximum size: $(tr '\n' ' ' <"$work/hints")"
   fi
   xdotool windowsize "$wid" 1000 500
-  for _ in $(seq 60); do
-    case $(client_geometry) in 1000x500+*) break ;; esac
-    sleep 0.05
-  done
+  wait_geometry "1000x500+*"
   sleep 0.5
   shoot windowed "$work/windowed" "$wid"
   check_picture windowed "$work/windowed.png" 180 10 1 "$work/windowed"
@@ -267,14 +261,11 @@ start_quib windowed QUIB_WINDOWED=1 && {
   check_picture toggled "$work/toggled.png" 0 32 2 "$work/windowed"
 
   xdotool key alt+Return
-  for _ in $(seq 60); do
-    case $(client_geometry) in 1000x500+*) break ;; esac
-    sleep 0.05
-  done
-  case $(client_geometry) in
-    1000x500+*) echo "ok: windowed: Alt+Enter again gives the 1000x500 window back" ;;
-    *) fail "windowed: the second Alt+Enter left the window at $(client_geometry)" ;;
-  esac
+  if wait_geometry "1000x500+*"; then
+    echo "ok: windowed: Alt+Enter again gives the 1000x500 window back"
+  else
+    fail "windowed: the second Alt+Enter left the window at $(client_geometry)"
+  fi
   xdotool key Escape
   expect_exit windowed "Escape"
 }
@@ -283,10 +274,7 @@ start_quib windowed QUIB_WINDOWED=1 && {
 
 start_quib fit QUIB_WINDOWED=1 QUIB_SCALE=fit && {
   xdotool windowsize "$wid" 1000 500
-  for _ in $(seq 60); do
-    case $(client_geometry) in 1000x500+*) break ;; esac
-    sleep 0.05
-  done
+  wait_geometry "1000x500+*"
   sleep 0.5
   shoot fit "$work/fit" "$wid"
   # 666x500 at (167, 0); black around it.

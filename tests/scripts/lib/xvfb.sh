@@ -1,6 +1,12 @@
 # Shared by the Xvfb scripts: sourced, not run. Expects $work (a scratch folder) and
 # sets xvfb_pid and DISPLAY.
 
+# Under the sanitizer build: SDL loads Mesa's software GL driver and D-Bus, which keep
+# memory until exit, and the driver is unloaded before LeakSanitizer reports it, so
+# leak reports are off for the windowed runs only (quib's own leaks: the headless
+# runs and valgrind).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # The demo sees only what each case gives it, and SDL only the Xvfb screen.
 for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
