@@ -28,6 +28,7 @@
 #include "bench/floor_frame.h"
 #include "bench/sdl_frame.h"
 #include "bench/timing.h"
+#include "cpu/variant.h"
 #include "ddraw/blitters.h"
 #include "effects/grid.h"
 
@@ -183,14 +184,14 @@ int FramesAlone(int count, uint64_t set_up_allocations, int64_t set_up_ns) {
               static_cast<double>(set_up_ns) / 1e6, static_cast<unsigned long long>(set_up_allocations),
               static_cast<double>(first_frame_ns) / 1e3);
   std::printf("quib-bench: the %d frames after set-up, pixel loops %s, made %llu allocations\n", count,
-              ddraw::BlitVariantName(ddraw::ActiveBlitVariant()), static_cast<unsigned long long>(made));
+              cpu::VariantName(cpu::ActiveVariant()), static_cast<unsigned long long>(made));
   bench::TearDownDemo();
   return made == 0 && set_up_allocations > 0 ? 0 : 1;
 }
 
-std::optional<ddraw::BlitVariant> VariantNamed(const char* name) {
-  for (ddraw::BlitVariant v : ddraw::kBlitVariants) {
-    if (std::strcmp(ddraw::BlitVariantName(v), name) == 0) return v;
+std::optional<cpu::Variant> VariantNamed(const char* name) {
+  for (cpu::Variant v : cpu::kVariants) {
+    if (std::strcmp(cpu::VariantName(v), name) == 0) return v;
   }
   return std::nullopt;
 }
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       frames_alone = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--variant") == 0 && i + 1 < argc && VariantNamed(argv[i + 1])) {
-      if (!ddraw::UseBlitVariant(*VariantNamed(argv[++i]))) {
+      if (!cpu::UseVariant(*VariantNamed(argv[++i]))) {
         std::fprintf(stderr, "quib-bench: this processor has no %s\n", argv[i]);
         return 2;
       }
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("quib-bench: %zu frames a round (one cycle of the grid), pixel loops %s\n", frames.size(),
-              ddraw::BlitVariantName(ddraw::ActiveBlitVariant()));
+              cpu::VariantName(cpu::ActiveVariant()));
   std::printf("pixels: quib and sdl agree in VideoBuffer, both strips, the shown buffer and the 32-bit picture of "
               "each of the %zu frames\n",
               frames.size());

@@ -18,7 +18,7 @@
 
 #include "support/param_name.h"
 #include "support/run_quib.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "cpu/variant.h"
 #include "ddraw/blitters.h"
 
 namespace {
 
-using ddraw::BlitVariant;
+using cpu::Variant;
 
 struct Buffer {
   int width, height, pitch;
@@ -21,12 +22,12 @@ struct Buffer {
   uint8_t* At(int x, int y) { return bytes.data() + static_cast<ptrdiff_t>(y) * pitch + x; }
 };
 
-class RandomBlocks : public testing::TestWithParam<BlitVariant> {
+class RandomBlocks : public testing::TestWithParam<Variant> {
  protected:
   void SetUp() override {
-    if (!ddraw::UseBlitVariant(GetParam())) GTEST_SKIP() << "this processor has no " << ddraw::BlitVariantName(GetParam());
+    if (!cpu::UseVariant(GetParam())) GTEST_SKIP() << "this processor has no " << cpu::VariantName(GetParam());
   }
-  void TearDown() override { ddraw::UseBlitVariant(chosen_at_start); }
+  void TearDown() override { cpu::UseVariant(chosen_at_start); }
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -78,7 +79,7 @@ class RandomBlocks : public testing::TestWithParam<BlitVariant> {
     }
   }
 
-  const BlitVariant chosen_at_start = ddraw::ActiveBlitVariant();
+  const Variant chosen_at_start = cpu::ActiveVariant();
   std::mt19937 random{20240611};
 };
 
@@ -168,21 +169,21 @@ TEST_P(RandomBlocks, FrameSizedKeyedCopiesMatchThePlainLoop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachVariant, RandomBlocks, testing::ValuesIn(ddraw::kBlitVariants),
-                         [](const testing::TestParamInfo<BlitVariant>& case_info) {
-                           return std::string(ddraw::BlitVariantName(case_info.param));
+INSTANTIATE_TEST_SUITE_P(EachVariant, RandomBlocks, testing::ValuesIn(cpu::kVariants),
+                         [](const testing::TestParamInfo<Variant>& case_info) {
+                           return std::string(cpu::VariantName(case_info.param));
                          });
 
 TEST(BlitVariants, TheBestOneTheProcessorHasIsChosen) {
-  BlitVariant best = BlitVariant::Plain;
-  for (BlitVariant v : ddraw::kBlitVariants) {
-    if (ddraw::BlitVariantSupported(v)) best = v;  // listed from plainest to widest
+  Variant best = Variant::Plain;
+  for (Variant v : cpu::kVariants) {
+    if (cpu::VariantSupported(v)) best = v;  // listed from plainest to widest
   }
-  EXPECT_EQ(ddraw::ActiveBlitVariant(), best);
-  EXPECT_TRUE(ddraw::BlitVariantSupported(BlitVariant::Plain));
+  EXPECT_EQ(cpu::ActiveVariant(), best);
+  EXPECT_TRUE(cpu::VariantSupported(Variant::Plain));
 #if defined(__x86_64__)
-  EXPECT_TRUE(ddraw::BlitVariantSupported(BlitVariant::Sse2));
-  EXPECT_EQ(ddraw::BlitVariantSupported(BlitVariant::Avx2), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_TRUE(cpu::VariantSupported(Variant::Sse2));
+  EXPECT_EQ(cpu::VariantSupported(Variant::Avx2), __builtin_cpu_supports("avx2") != 0);
 #endif
 }
 

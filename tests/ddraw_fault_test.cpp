@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/ddraw_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/ddraw_fixture.h"
-#include "video/display.h"
+#include "video/flip.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/file.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "windows.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/frame_model.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

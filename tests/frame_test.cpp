@@ -11,7 +11,7 @@
 #include "display/surfaces.h"
 #include "effects/frame.h"
 #include "effects/grid.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
 #include "support/recording_surface.h"

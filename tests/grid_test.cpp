@@ -15,12 +15,12 @@
 #include "display/surfaces.h"
 #include "effects/grid.h"
 #include "gdi/objects.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
 #include "support/recording_surface.h"
 #include "support/run_quib.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 // Every MoveToEx and LineTo of the test program passes through these (the link wraps
 // the two functions), so a test can see the lines DrawPattern really asks for.

@@ -1,6 +1,6 @@
 // SDL keys as the window manager's key messages: virtual-key codes, scan codes and
 // the lParam bits a window procedure reads.
-#include "video/keymap.h"
+#include "video/sdl/keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 #include "display/init_display.h"
 #include "display/surfaces.h"
 #include "gdi/objects.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
 #include "support/malformed_bitmaps.h"
 #include "support/run_quib.h"
 #include "user/host.h"
-#include "video/display.h"
+#include "video/flip.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "gdi/bitmap.h"
 #include "gdi/objects.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "support/gdi_readback.h"
 #include "support/malformed_bitmaps.h"

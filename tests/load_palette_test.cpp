@@ -11,12 +11,12 @@
 
 #include "display/bitmap_loaders.h"
 #include "kernel/file.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
 #include "support/malformed_bitmaps.h"
 #include "support/run_quib.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace {
 

@@ -10,24 +10,24 @@
 #include <random>
 #include <vector>
 
-#include "ddraw/blitters.h"
+#include "cpu/variant.h"
 #include "video/palette_lookup.h"
 
 namespace {
 
-using ddraw::BlitVariant;
+using cpu::Variant;
 
-class LookupVariants : public testing::TestWithParam<BlitVariant> {
+class LookupVariants : public testing::TestWithParam<Variant> {
  protected:
   void SetUp() override {
-    if (!ddraw::UseBlitVariant(GetParam())) GTEST_SKIP() << "this processor has no " << ddraw::BlitVariantName(GetParam());
+    if (!cpu::UseVariant(GetParam())) GTEST_SKIP() << "this processor has no " << cpu::VariantName(GetParam());
     for (int i = 0; i < 256; ++i) {
       palette[i] = PALETTEENTRY{static_cast<BYTE>(Uniform(0, 255)), static_cast<BYTE>(Uniform(0, 255)),
                                 static_cast<BYTE>(Uniform(0, 255)), 0};
     }
     video::BuildLookup(palette, lookup);
   }
-  void TearDown() override { ddraw::UseBlitVariant(chosen_at_start); }
+  void TearDown() override { cpu::UseVariant(chosen_at_start); }
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -52,7 +52,7 @@ class LookupVariants : public testing::TestWithParam<BlitVariant> {
 
   PALETTEENTRY palette[256];
   uint32_t lookup[256];
-  const BlitVariant chosen_at_start = ddraw::ActiveBlitVariant();
+  const Variant chosen_at_start = cpu::ActiveVariant();
   std::mt19937 random{19950801};
 };
 
@@ -110,9 +110,9 @@ TEST_P(LookupVariants, AWholeFrameMatchesThePalette) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachVariant, LookupVariants, testing::ValuesIn(ddraw::kBlitVariants),
-                         [](const testing::TestParamInfo<BlitVariant>& case_info) {
-                           return std::string(ddraw::BlitVariantName(case_info.param));
+INSTANTIATE_TEST_SUITE_P(EachVariant, LookupVariants, testing::ValuesIn(cpu::kVariants),
+                         [](const testing::TestParamInfo<Variant>& case_info) {
+                           return std::string(cpu::VariantName(case_info.param));
                          });
 
 }  // namespace

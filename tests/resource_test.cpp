@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/resource.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "windows.h"
 

@@ -19,12 +19,12 @@
 #include "app/shell.h"
 #include "ddraw/access.h"
 #include "display/surfaces.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
 #include "user/host.h"
 #include "video/output.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ddraw/access.h"
 #include "display/surfaces.h"
 #include "user/host.h"
-#include "video/display.h"
+#include "video/flip.h"
 
 namespace {
 

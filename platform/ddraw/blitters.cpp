@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cpu/variant.h"
 #include "ddraw/blitters.h"
 #include "ddraw/blitters_simd.h"
 
@@ -21,32 +22,14 @@ bool RowsOverlap(const uint8_t* a, const uint8_t* b, int width) {
   return pa < pb + w && pb < pa + w;
 }
 
-rows::KeyedRowLoop LoopOf(BlitVariant variant) {
+rows::KeyedRowLoop LoopOf(cpu::Variant variant) {
   switch (variant) {
 #if defined(__x86_64__)
-    case BlitVariant::Sse2: return rows::KeyedRowSse2;
-    case BlitVariant::Avx2: return rows::KeyedRowAvx2;
+    case cpu::Variant::Sse2: return rows::KeyedRowSse2;
+    case cpu::Variant::Avx2: return rows::KeyedRowAvx2;
 #endif
     default: return rows::KeyedRowPlain;
   }
-}
-
-BlitVariant BestVariant() {
-  for (BlitVariant v : {BlitVariant::Avx2, BlitVariant::Sse2}) {
-    if (BlitVariantSupported(v)) return v;
-  }
-  return BlitVariant::Plain;
-}
-
-// Chosen on first use, so a blit made by another file's static initialiser finds it.
-struct Choice {
-  BlitVariant variant;
-  rows::KeyedRowLoop keyed_row;
-};
-
-Choice& Chosen() {
-  static Choice choice{BestVariant(), LoopOf(BestVariant())};
-  return choice;
 }
 
 }  // namespace
@@ -63,36 +46,6 @@ void KeyedRowPlain(uint8_t* __restrict target, const uint8_t* __restrict source,
 }
 
 }  // namespace rows
-
-const char* BlitVariantName(BlitVariant variant) {
-  switch (variant) {
-    case BlitVariant::Plain: return "plain";
-    case BlitVariant::Sse2: return "sse2";
-    case BlitVariant::Avx2: return "avx2";
-  }
-  return "?";
-}
-
-bool BlitVariantSupported(BlitVariant variant) {
-  switch (variant) {
-    case BlitVariant::Plain: return true;
-#if defined(__x86_64__)
-    case BlitVariant::Sse2: return true;  // part of x86-64 itself
-    case BlitVariant::Avx2:
-      __builtin_cpu_init();  // may run before the runtime's own initialisers
-      return __builtin_cpu_supports("avx2");  // false too when the system keeps no AVX state
-#endif
-    default: return false;
-  }
-}
-
-BlitVariant ActiveBlitVariant() { return Chosen().variant; }
-
-bool UseBlitVariant(BlitVariant variant) {
-  if (!BlitVariantSupported(variant)) return false;
-  Chosen() = Choice{variant, LoopOf(variant)};
-  return true;
-}
 
 void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t colour) {
   if (width <= 0 || height <= 0) return;
@@ -128,7 +81,7 @@ void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* sourc
   const auto low = static_cast<uint8_t>(key_low);
   const auto span = static_cast<uint8_t>(key_high - key_low);
 
-  const rows::KeyedRowLoop keyed_row = Chosen().keyed_row;
+  const rows::KeyedRowLoop keyed_row = LoopOf(cpu::ActiveVariant());
   const bool bottom_up = TargetAfterSource(target, source);
   for (int i = 0; i < height; ++i) {
     const int y = bottom_up ? height - 1 - i : i;

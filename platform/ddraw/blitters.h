@@ -28,19 +28,7 @@ void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* sourc
                    int width, int height, uint32_t key_low, uint32_t key_high, uint8_t* scratch);
 
 // Fills and copies are memset and memmove, which pick their own best code. The keyed
-// row, and the outputs' palette lookup (video/palette_lookup.h), have a loop per
-// processor family: plain C++ everywhere, 16-byte SSE2 on every x86-64, 32-byte AVX2
-// where the processor and the system have it. The best one the machine supports is
-// chosen once, at start, for both.
-enum class BlitVariant { Plain, Sse2, Avx2 };
-inline constexpr BlitVariant kBlitVariants[] = {BlitVariant::Plain, BlitVariant::Sse2, BlitVariant::Avx2};
-
-const char* BlitVariantName(BlitVariant variant);
-bool BlitVariantSupported(BlitVariant variant);
-BlitVariant ActiveBlitVariant();
-// Makes the pixel loops use this variant from now on, for the tests and the benchmark
-// to hold each one to the plain loops; false, changing nothing, when unsupported.
-bool UseBlitVariant(BlitVariant variant);
+// row has a loop per processor family, run as cpu/variant.h chooses.
 
 namespace reference {
 

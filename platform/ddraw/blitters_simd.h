@@ -14,7 +14,7 @@ void KeyedRowPlain(uint8_t* target, const uint8_t* source, int width, uint8_t lo
 
 #if defined(__x86_64__)
 void KeyedRowSse2(uint8_t* target, const uint8_t* source, int width, uint8_t low, uint8_t span);
-// Only on a processor with AVX2 (BlitVariantSupported).
+// Only on a processor with AVX2 (cpu::VariantSupported).
 void KeyedRowAvx2(uint8_t* target, const uint8_t* source, int width, uint8_t low, uint8_t span);
 #endif
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ddraw.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 namespace ddraw {
 

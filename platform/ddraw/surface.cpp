@@ -12,7 +12,7 @@
 #include "ddraw/blitters.h"
 #include "ddraw/objects.h"
 #include "gdi/objects.h"
-#include "video/display.h"
+#include "video/flip.h"
 
 namespace ddraw {
 namespace {

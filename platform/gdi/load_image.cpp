@@ -5,7 +5,7 @@
 #include "gdi/dib.h"
 #include "kernel/file.h"
 #include "kernel/resource.h"
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 namespace {
 

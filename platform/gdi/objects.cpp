@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 namespace gdi {
 namespace {

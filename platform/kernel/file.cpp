@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <set>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "windows.h"
 
 namespace kernel {

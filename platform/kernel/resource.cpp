@@ -5,7 +5,7 @@
 
 #include <strings.h>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 namespace kernel {
 namespace {

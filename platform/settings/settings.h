@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 
 namespace settings {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace video {
 namespace {

@@ -1,7 +1,7 @@
 // Where flipped frames go: the headless output (nothing shown; tests and capture) or
 // the SDL2 window. Chosen once from QUIB_VIDEO when the DirectDraw layer first needs
 // it. Capture, QUIB_ESCAPE_AFTER and the frame count sit in front of every output
-// (video/display.h), so each output only shows pictures, paces and reads input.
+// (video/flip.h), so each output only shows pictures, paces and reads input.
 #pragma once
 
 #include <cstdint>

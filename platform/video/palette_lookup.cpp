@@ -1,17 +1,17 @@
 #include "video/palette_lookup.h"
 
-#include "ddraw/blitters.h"
+#include "cpu/variant.h"
 #include "video/palette_lookup_simd.h"
 
 namespace video {
 namespace {
 
-// The lookup follows the variant the blitters use: one choice for all pixel loops.
-rows::ExpandRowLoop LoopOf(ddraw::BlitVariant variant) {
+// The lookup follows the one processor-variant choice that every pixel loop follows.
+rows::ExpandRowLoop LoopOf(cpu::Variant variant) {
   switch (variant) {
 #if defined(__x86_64__)
-    case ddraw::BlitVariant::Sse2: return rows::ExpandRowSse2;
-    case ddraw::BlitVariant::Avx2: return rows::ExpandRowAvx2;
+    case cpu::Variant::Sse2: return rows::ExpandRowSse2;
+    case cpu::Variant::Avx2: return rows::ExpandRowAvx2;
 #endif
     default: return rows::ExpandRowPlain;
   }
@@ -40,7 +40,7 @@ void BuildLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
 
 void ExpandIndices(const uint8_t* indices, int indices_pitch, int width, int height, const uint32_t lookup[256],
                    uint8_t* pixels, int pixels_pitch) {
-  const rows::ExpandRowLoop row = LoopOf(ddraw::ActiveBlitVariant());
+  const rows::ExpandRowLoop row = LoopOf(cpu::ActiveVariant());
   for (int y = 0; y < height; ++y) {
     row(indices + static_cast<ptrdiff_t>(y) * indices_pitch, width, lookup,
         pixels + static_cast<ptrdiff_t>(y) * pixels_pitch);

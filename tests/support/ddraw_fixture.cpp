@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "settings/fault.h"
+#include "fault/fault.h"
 #include "user/host.h"
 #include "windows.h"
 

@@ -9,7 +9,7 @@
 #include "support/run_quib.h"
 #include "support/scroller_model.h"
 #include "support/sprite_model.h"
-#include "video/png.h"
+#include "video/png/png.h"
 
 namespace frame_model {
 

@@ -1,4 +1,4 @@
-#include "video/x11_connection.h"
+#include "video/sdl/x11_connection.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "video/window_output.h"
+#include "video/sdl/window_output.h"
 
 #include <SDL2/SDL.h>
 #include <poll.h>
@@ -11,13 +11,13 @@
 #include "settings/settings.h"
 #include "user/host.h"
 #include "user/window_manager.h"
-#include "video/box_signal_watch.h"
-#include "video/keymap.h"
+#include "video/sdl/box_signal_watch.h"
+#include "video/sdl/keymap.h"
 #include "video/pacing.h"
 #include "video/palette_lookup.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
-#include "video/x11_connection.h"
+#include "video/sdl/x11_connection.h"
 
 namespace video {
 namespace {

@@ -1,13 +1,11 @@
-#include "video/display.h"
+#include "video/output.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "settings/settings.h"
-#include "user/host.h"
-#include "video/capture.h"
 #include "video/headless_output.h"
-#include "video/window_output.h"
+#include "video/sdl/window_output.h"
 
 namespace video {
 namespace {
@@ -17,19 +15,10 @@ std::unique_ptr<Output>& Active() {
   return active;
 }
 
-uint64_t frame_count = 0;
-
 bool DisplayReachable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
-}
-
-// Escape pressed and let go, as a user would, with the key's scan code in lParam.
-void PressEscape() {
-  constexpr LPARAM kScanCode = 0x01 << 16;
-  user::PostHostMessage(WM_KEYDOWN, VK_ESCAPE, 1 | kScanCode);
-  user::PostHostMessage(WM_KEYUP, VK_ESCAPE, 1 | kScanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
 }
 
 }  // namespace
@@ -77,17 +66,5 @@ void ShutdownOutput() {
 }
 
 void SetOutputForTesting(std::unique_ptr<Output> output) { Active() = std::move(output); }
-
-HRESULT ShowFrame(const Frame& frame) {
-  ++frame_count;
-  const settings::Settings& s = settings::Current();
-  if (!s.capture_dir.empty() && settings::FrameSelected(s, frame_count)) CaptureFrame(s.capture_dir, frame_count, frame);
-  const HRESULT result = ActiveOutput().Present(frame);
-  if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();
-  return result;
-}
-
-uint64_t FrameCount() { return frame_count; }
-void ResetFrameCount() { frame_count = 0; }
 
 }  // namespace video

@@ -1,4 +1,4 @@
-#include "video/png.h"
+#include "video/png/png.h"
 
 #include <png.h>
 #include <unistd.h>

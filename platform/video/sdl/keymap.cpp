@@ -1,4 +1,4 @@
-#include "video/keymap.h"
+#include "video/sdl/keymap.h"
 
 #include <cstring>
 

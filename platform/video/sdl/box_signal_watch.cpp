@@ -1,4 +1,4 @@
-#include "video/box_signal_watch.h"
+#include "video/sdl/box_signal_watch.h"
 
 #include <fcntl.h>
 #include <poll.h>

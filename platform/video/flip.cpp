@@ -1,0 +1,33 @@
+#include "video/flip.h"
+
+#include "settings/settings.h"
+#include "user/host.h"
+#include "video/capture.h"
+
+namespace video {
+namespace {
+
+uint64_t frame_count = 0;
+
+// Escape pressed and let go, as a user would, with the key's scan code in lParam.
+void PressEscape() {
+  constexpr LPARAM kScanCode = 0x01 << 16;
+  user::PostHostMessage(WM_KEYDOWN, VK_ESCAPE, 1 | kScanCode);
+  user::PostHostMessage(WM_KEYUP, VK_ESCAPE, 1 | kScanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+}
+
+}  // namespace
+
+HRESULT ShowFrame(const Frame& frame) {
+  ++frame_count;
+  const settings::Settings& s = settings::Current();
+  if (!s.capture_dir.empty() && settings::FrameSelected(s, frame_count)) CaptureFrame(s.capture_dir, frame_count, frame);
+  const HRESULT result = ActiveOutput().Present(frame);
+  if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();
+  return result;
+}
+
+uint64_t FrameCount() { return frame_count; }
+void ResetFrameCount() { frame_count = 0; }
+
+}  // namespace video
