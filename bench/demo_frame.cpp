@@ -26,7 +26,7 @@ constexpr int kWidth = 640, kHeight = 480;
 class LookupOutput final : public video::Output {
  public:
   const char* Name() const override { return "bench"; }
-  HRESULT SetMode(HWND, int, int) override { return DD_OK; }
+  HRESULT SetMode(HWND, const char*, int, int) override { return DD_OK; }
   void RestoreMode() override {}
   HRESULT Present(const video::Frame& frame) override {
     const int64_t start = lookup_ns ? Now() : 0;

@@ -52,7 +52,7 @@ class SignallingOutput final : public video::Output {
  public:
   explicit SignallingOutput(const Case& c) : case_(c) {}
   const char* Name() const override { return "signalling"; }
-  HRESULT SetMode(HWND, int, int) override {
+  HRESULT SetMode(HWND, const char*, int, int) override {
     ++modes_set;
     RaiseAt(Moment::SettingTheMode);
     return DD_OK;

@@ -19,7 +19,7 @@ class WatchingOutput final : public video::Output {
  public:
   explicit WatchingOutput(std::vector<int>* log) : log_(log) {}
   const char* Name() const override { return "watching"; }
-  HRESULT SetMode(HWND, int, int) override { return DD_OK; }
+  HRESULT SetMode(HWND, const char*, int, int) override { return DD_OK; }
   void RestoreMode() override { log_->push_back(-1); }
   HRESULT Present(const video::Frame&) override {
     ++frames_;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ddraw/objects.h"
+#include "user/window_manager.h"
 #include "video/output.h"
 #include "winuser.h"
 
@@ -131,7 +132,9 @@ HRESULT DirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP) {
 HRESULT DirectDraw::DoSetDisplayMode(DWORD width, DWORD height, DWORD bpp) {
   if (exclusive_owner != this) return DDERR_NOEXCLUSIVEMODE;
   if (width != kModeWidth || height != kModeHeight || bpp != kModeBits) return DDERR_INVALIDMODE;
-  const HRESULT result = video::ActiveOutput().SetMode(window_, kModeWidth, kModeHeight);
+  const user::Window* record = user::LookupWindow(window_);
+  const HRESULT result =
+      video::ActiveOutput().SetMode(window_, record ? record->title.c_str() : "", kModeWidth, kModeHeight);
   if (FAILED(result)) return result;
   mode_set_ = true;
   return DD_OK;

@@ -48,12 +48,14 @@ int main(int argc, char** argv) {
   settings::SetCurrent(parsed);
   if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
-  if (!video::OpenActiveOutput(&error)) {
+  // Armed before the output opens, so a signal during its set-up is not lost and
+  // the output can wait on the wake descriptor.
+  user::InstallSignalHandlers();
+  if (!video::OpenActiveOutput({&user::PostHostMessage, user::SignalWakeFd()}, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   std::atexit(ShutDown);
-  user::InstallSignalHandlers();
 
   _controlfp(_PC_53, _MCW_PC);
 

@@ -1,7 +1,6 @@
 #include "video/flip.h"
 
 #include "settings/settings.h"
-#include "user/host.h"
 #include "video/capture.h"
 
 namespace video {
@@ -12,8 +11,8 @@ uint64_t frame_count = 0;
 // Escape pressed and let go, as a user would, with the key's scan code in lParam.
 void PressEscape() {
   constexpr LPARAM kScanCode = 0x01 << 16;
-  user::PostHostMessage(WM_KEYDOWN, VK_ESCAPE, 1 | kScanCode);
-  user::PostHostMessage(WM_KEYUP, VK_ESCAPE, 1 | kScanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+  ActiveHost().Post(WM_KEYDOWN, VK_ESCAPE, 1 | kScanCode);
+  ActiveHost().Post(WM_KEYUP, VK_ESCAPE, 1 | kScanCode | (LPARAM{1} << 30) | (LPARAM{1} << 31));
 }
 
 }  // namespace

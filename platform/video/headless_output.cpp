@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "settings/settings.h"
-#include "user/host.h"
 #include "video/refresh_clock.h"
 
 namespace video {
@@ -13,14 +12,14 @@ namespace {
 
 class HeadlessOutput final : public Output {
  public:
-  HeadlessOutput() {
+  explicit HeadlessOutput(const OutputHost& host) : wake_fd_(host.wake_fd) {
     const double hz = settings::Current().refresh_hz;
     if (hz > 0) clock_.emplace(hz);
   }
 
   const char* Name() const override { return "headless"; }
 
-  HRESULT SetMode(HWND, int, int) override { return DD_OK; }
+  HRESULT SetMode(HWND, const char*, int, int) override { return DD_OK; }
   void RestoreMode() override {}
 
   HRESULT Present(const Frame&) override {
@@ -30,8 +29,8 @@ class HeadlessOutput final : public Output {
 
   // No input but signals: wait on their pipe, so GetMessageA sleeps instead of spinning.
   void PumpEvents(int timeout_ms) override {
-    if (timeout_ms == 0 || user::SignalWakeFd() < 0) return;
-    pollfd wake{user::SignalWakeFd(), POLLIN, 0};
+    if (timeout_ms == 0 || wake_fd_ < 0) return;
+    pollfd wake{wake_fd_, POLLIN, 0};
     poll(&wake, 1, timeout_ms);
   }
 
@@ -44,11 +43,12 @@ class HeadlessOutput final : public Output {
   }
 
  private:
+  int wake_fd_;
   std::optional<RefreshClock> clock_;
 };
 
 }  // namespace
 
-std::unique_ptr<Output> MakeHeadlessOutput() { return std::make_unique<HeadlessOutput>(); }
+std::unique_ptr<Output> MakeHeadlessOutput(const OutputHost& host) { return std::make_unique<HeadlessOutput>(host); }
 
 }  // namespace video

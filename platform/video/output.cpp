@@ -1,5 +1,7 @@
 #include "video/output.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +17,11 @@ std::unique_ptr<Output>& Active() {
   return active;
 }
 
+OutputHost& Host() {
+  static OutputHost host;
+  return host;
+}
+
 bool DisplayReachable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -23,17 +30,24 @@ bool DisplayReachable() {
 
 }  // namespace
 
-bool OpenActiveOutput(std::string* error) {
+bool OutputHost::WakePending() const {
+  if (wake_fd < 0) return false;
+  pollfd wake{wake_fd, POLLIN, 0};
+  return poll(&wake, 1, 0) > 0;
+}
+
+bool OpenActiveOutput(const OutputHost& host, std::string* error) {
+  Host() = host;
   const settings::Settings& s = settings::Current();
   std::string why_not;
   const char* reason = nullptr;
   switch (s.video) {
     case settings::VideoKind::Headless:
-      Active() = MakeHeadlessOutput();
+      Active() = MakeHeadlessOutput(Host());
       reason = "QUIB_VIDEO=headless";
       break;
     case settings::VideoKind::Window:
-      Active() = MakeWindowOutput(&why_not);
+      Active() = MakeWindowOutput(Host(), &why_not);
       if (!Active()) {
         *error = "quib: QUIB_VIDEO=window, but no window can be opened: " + why_not;
         return false;
@@ -41,11 +55,11 @@ bool OpenActiveOutput(std::string* error) {
       reason = "QUIB_VIDEO=window";
       break;
     case settings::VideoKind::Auto:
-      if (DisplayReachable()) Active() = MakeWindowOutput(&why_not);
+      if (DisplayReachable()) Active() = MakeWindowOutput(Host(), &why_not);
       if (Active()) {
         reason = "a display was found";
       } else {
-        Active() = MakeHeadlessOutput();
+        Active() = MakeHeadlessOutput(Host());
         reason = DisplayReachable() ? "the display can't be used" : "no display was found";
       }
       break;
@@ -55,8 +69,10 @@ bool OpenActiveOutput(std::string* error) {
   return true;
 }
 
+const OutputHost& ActiveHost() { return Host(); }
+
 Output& ActiveOutput() {
-  if (!Active()) Active() = MakeHeadlessOutput();
+  if (!Active()) Active() = MakeHeadlessOutput(Host());
   return *Active();
 }
 

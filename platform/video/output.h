@@ -23,20 +23,36 @@ struct Frame {
   uint64_t palette_version;
 };
 
+// What the layer above gives the output when it opens it: where host input goes and
+// what wakes a wait. The output never calls the window manager itself.
+struct OutputHost {
+  // Posts a message from the host (a key, the mouse, a close request) to the process
+  // window, as the real window manager would; null drops it (tests).
+  void (*post_message)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+  // Becomes readable when a signal asks the process to stop; -1 when none is armed.
+  int wake_fd = -1;
+
+  void Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (post_message) post_message(message, wParam, lParam);
+  }
+  // True when the wake descriptor is readable now.
+  bool WakePending() const;
+};
+
 class Output {
  public:
   virtual ~Output() = default;
   virtual const char* Name() const = 0;
 
   // Takes the display for an exclusive width x height x 8 mode on behalf of the
-  // window. DD_OK, or the DirectDraw error that fits.
-  virtual HRESULT SetMode(HWND window, int width, int height) = 0;
+  // window, whose title the output may show. DD_OK, or the DirectDraw error that fits.
+  virtual HRESULT SetMode(HWND window, const char* title, int width, int height) = 0;
   // Gives the display back; safe to call when no mode was set.
   virtual void RestoreMode() = 0;
   // Shows the frame and waits as the output's pacing asks (the flip's DDFLIP_WAIT).
   // DD_OK, or DDERR_SURFACELOST when the output has been lost.
   virtual HRESULT Present(const Frame& frame) = 0;
-  // Turns pending host input into window messages (user/host.h). When none is
+  // Turns pending host input into window messages (OutputHost). When none is
   // pending, waits up to timeout_ms for some (-1: until something arrives).
   virtual void PumpEvents(int timeout_ms) = 0;
   // A modal box over the window; returns when the user dismissed it.
@@ -51,9 +67,11 @@ class Output {
 
 // Chooses and opens the output from settings::Current(), saying which in one line on
 // standard error. False, with a message, when QUIB_VIDEO=window can't be had.
-bool OpenActiveOutput(std::string* error);
+bool OpenActiveOutput(const OutputHost& host, std::string* error);
 // The output of this process; headless when none was opened (tests).
 Output& ActiveOutput();
+// What the active output was opened with; empty when none was opened.
+const OutputHost& ActiveHost();
 // Closes the active output (at exit); a later ActiveOutput() makes a new one.
 void ShutdownOutput();
 // Tests put an output of their own in place; null goes back to none.

@@ -10,7 +10,7 @@ namespace quibtest {
 
 uint8_t Ramp(int x, int y) { return static_cast<uint8_t>(x * 7 + y * 31 + 1); }
 
-HRESULT RecordingOutput::SetMode(HWND window, int width, int height) {
+HRESULT RecordingOutput::SetMode(HWND window, const char*, int width, int height) {
   ++set_modes;
   mode_window = window;
   mode_width = width;

@@ -32,7 +32,7 @@ class RecordingOutput final : public video::Output {
     uint64_t palette_version = 0;
   };
   const char* Name() const override { return "recording"; }
-  HRESULT SetMode(HWND window, int width, int height) override;
+  HRESULT SetMode(HWND window, const char* title, int width, int height) override;
   void RestoreMode() override { ++restores; }
   HRESULT Present(const video::Frame& frame) override;
   void PumpEvents(int) override {}

@@ -10,13 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "user/host.h"
-
 namespace video {
 
-BoxSignalWatch::BoxSignalWatch() : thread_id_(gettid()) {
+BoxSignalWatch::BoxSignalWatch(int wake_fd) : wake_fd_(wake_fd), thread_id_(gettid()) {
   children_before_ = Children();
-  if (user::SignalWakeFd() < 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
+  if (wake_fd_ < 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
   watcher_ = std::thread(&BoxSignalWatch::Watch, this);
 }
 
@@ -48,7 +46,7 @@ std::vector<pid_t> BoxSignalWatch::Children() const {
 // a SIGTERM would only be noted there), and looked for again every few
 // milliseconds until the stop: the signal may come before SDL has started it.
 void BoxSignalWatch::Watch() {
-  pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {user::SignalWakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{stop_pipe_[0], POLLIN, 0}, {wake_fd_, POLLIN, 0}};
   bool signalled = false;
   while (true) {
     const int ready = poll(fds, signalled ? 1 : 2, signalled ? 10 : -1);

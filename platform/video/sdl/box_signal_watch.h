@@ -1,4 +1,4 @@
-// SIGINT or SIGTERM while a modal message box is up. SDL shows the box from a child
+// A signal while a modal message box is up. SDL shows the box from a child
 // process and waits for that child, so the demo would only see the signal once the
 // user dismissed the box. While one of these watches lives, a signal ends the box's
 // process instead: SDL returns as if the box was closed, and the demo goes on to end.
@@ -16,8 +16,9 @@ namespace video {
 
 class BoxSignalWatch {
  public:
-  // Call on the thread that shows the box, just before it does.
-  BoxSignalWatch();
+  // Call on the thread that shows the box, just before it does; wake_fd becomes
+  // readable when a signal arrives (no watch when it is -1).
+  explicit BoxSignalWatch(int wake_fd);
   ~BoxSignalWatch();
   BoxSignalWatch(const BoxSignalWatch&) = delete;
   BoxSignalWatch& operator=(const BoxSignalWatch&) = delete;
@@ -29,6 +30,7 @@ class BoxSignalWatch {
   void Watch();
   std::vector<pid_t> Children() const;
 
+  int wake_fd_;
   pid_t thread_id_;
   std::vector<pid_t> children_before_;  // not the box's: left alone
   int stop_pipe_[2] = {-1, -1};

@@ -9,8 +9,6 @@
 #include <optional>
 
 #include "settings/settings.h"
-#include "user/host.h"
-#include "user/window_manager.h"
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/keymap.h"
 #include "video/pacing.h"
@@ -35,13 +33,6 @@ bool Ok(int result, const char* call) {
   return false;
 }
 
-bool SignalPending() {
-  const int fd = user::SignalWakeFd();
-  if (fd < 0) return false;
-  pollfd wake{fd, POLLIN, 0};
-  return poll(&wake, 1, 0) > 0;
-}
-
 void SleepUntil(int64_t when_ns) {
   if (when_ns <= MonotonicNanoseconds()) return;
   const timespec until{static_cast<time_t>(when_ns / 1000000000), static_cast<long>(when_ns % 1000000000)};
@@ -51,6 +42,7 @@ void SleepUntil(int64_t when_ns) {
 
 class WindowOutput final : public Output {
  public:
+  explicit WindowOutput(const OutputHost& host) : host_(host) {}
   ~WindowOutput() override {
     RestoreMode();
     if (!X11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -58,7 +50,7 @@ class WindowOutput final : public Output {
 
   const char* Name() const override { return "window"; }
 
-  HRESULT SetMode(HWND window, int width, int height) override;
+  HRESULT SetMode(HWND window, const char* title, int width, int height) override;
   void RestoreMode() override;
   HRESULT Present(const Frame& frame) override;
   void PumpEvents(int timeout_ms) override;
@@ -96,6 +88,8 @@ class WindowOutput final : public Output {
   //     whole multiple in prescaled_, a target texture, and only that copy is
   //     scaled linearly into the rectangle, so pixels stay sharp with smooth edges.
   //  4. SDL_RenderPresent shows it, as often as the pacer says (pacing.h).
+  OutputHost host_;
+  HWND process_window_ = nullptr;  // the window the mode was set for
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_texture_ = nullptr;
@@ -120,7 +114,7 @@ class WindowOutput final : public Output {
   bool lost_ = false;        // the renderer or window failed: every flip fails
 };
 
-HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
+HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int height) {
   if (width <= 0 || height <= 0) return DDERR_INVALIDMODE;
   RestoreMode();
   const settings::Settings& s = settings::Current();
@@ -134,8 +128,7 @@ HRESULT WindowOutput::SetMode(HWND window, int width, int height) {
   if (!Ok(SDL_GetDisplayUsableBounds(0, &usable), "SDL_GetDisplayUsableBounds")) usable = {0, 0, width, height};
   const int multiple = InitialWindowMultiple(width, height, usable.w, usable.h);
 
-  const user::Window* record = user::LookupWindow(window);
-  const char* title = record ? record->title.c_str() : "";
+  process_window_ = window;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, multiple * width, multiple * height};
   if (fullscreen_) {
@@ -322,7 +315,7 @@ bool WindowOutput::Lost(const char* call) {
 void WindowOutput::PumpEvents(int timeout_ms) {
   if (X11ConnectionLost()) {
     // No more host input; only a signal can still come.
-    pollfd wake{user::SignalWakeFd(), POLLIN, 0};
+    pollfd wake{host_.wake_fd, POLLIN, 0};
     if (timeout_ms != 0 && wake.fd >= 0) poll(&wake, 1, timeout_ms);
     return;
   }
@@ -331,7 +324,7 @@ void WindowOutput::PumpEvents(int timeout_ms) {
   for (;;) {
     bool posted = false;
     while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
-    if (posted || timeout_ms == 0 || SignalPending()) return;
+    if (posted || timeout_ms == 0 || host_.WakePending()) return;
     int slice_ms = kWaitSliceMs;
     if (timeout_ms > 0) {
       const int64_t left_ms = timeout_ms - (MonotonicNanoseconds() - start_ns) / 1000000;
@@ -356,7 +349,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       return HandleWindowEvent(event.window);
     case SDL_QUIT:  // a close request that names no window
-      user::PostHostMessage(WM_CLOSE, 0, 0);
+      host_.Post(WM_CLOSE, 0, 0);
       return true;
     case SDL_RENDER_DEVICE_RESET:
       std::fprintf(stderr, "quib: the renderer was lost (SDL_RENDER_DEVICE_RESET)\n");
@@ -375,7 +368,7 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
   }
   const std::optional<HostMessage> message = KeyMessage(k);
   if (!message) return false;
-  user::PostHostMessage(message->message, message->wParam, message->lParam);
+  host_.Post(message->message, message->wParam, message->lParam);
   return true;
 }
 
@@ -400,8 +393,8 @@ bool WindowOutput::HandleMouse(const SDL_Event& event) {
   }
   const SourcePoint at = MouseToSource(x, y);
   const WPARAM keys = MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr), static_cast<uint16_t>(SDL_GetModState()));
-  user::PostHostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(user::ProcessWindow()), MAKELPARAM(HTCLIENT, message));
-  user::PostHostMessage(message, keys, MAKELPARAM(at.x, at.y));
+  host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(process_window_), MAKELPARAM(HTCLIENT, message));
+  host_.Post(message, keys, MAKELPARAM(at.x, at.y));
   return true;
 }
 
@@ -420,11 +413,11 @@ SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
 bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      user::PostHostMessage(WM_CLOSE, 0, 0);
+      host_.Post(WM_CLOSE, 0, 0);
       return true;
     case SDL_WINDOWEVENT_ENTER:
       // The pointer came over the window: the window procedure decides the cursor.
-      user::PostHostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(user::ProcessWindow()),
+      host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(process_window_),
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
       return true;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -469,7 +462,7 @@ void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
   if (X11ConnectionLost()) return;  // the standard-error line is all there can be
   // Over the window when it can be seen; a hidden window would hide its box.
   SDL_Window* owner = visible_ ? window_ : nullptr;
-  BoxSignalWatch watch;  // a signal closes the box rather than wait for the user
+  BoxSignalWatch watch(host_.wake_fd);  // a signal closes the box rather than wait for the user
   const int shown = SDL_ShowSimpleMessageBox(0, caption, text, owner);
   if (!watch.Stop()) Ok(shown, "SDL_ShowSimpleMessageBox");
 }
@@ -508,8 +501,8 @@ void WindowOutput::CursorVisible(bool visible) {
 
 }  // namespace
 
-std::unique_ptr<Output> MakeWindowOutput(std::string* why_not) {
-  // SIGINT and SIGTERM belong to the window manager (user/host.h), not to SDL.
+std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* why_not) {
+  // Signals belong to the layer (they arrive through the host's wake descriptor), not to SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Alt-tab away from the full-screen window leaves it where it is.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -524,7 +517,7 @@ std::unique_ptr<Output> MakeWindowOutput(std::string* why_not) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<WindowOutput>();
+  return std::make_unique<WindowOutput>(host);
 }
 
 }  // namespace video

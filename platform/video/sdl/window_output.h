@@ -11,6 +11,6 @@
 namespace video {
 
 // The SDL2 window; null, with the reason in *why_not, when no window can be opened.
-std::unique_ptr<Output> MakeWindowOutput(std::string* why_not);
+std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* why_not);
 
 }  // namespace video
