@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/resource.h"
 #include "user/host.h"
 
 namespace {
@@ -140,6 +141,27 @@ TEST_F(WindowManager, IconsComeFromTheExecutablesIconGroupsAndStockOnesFromTheSy
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
   EXPECT_EQ(LoadCursorA(module, IDC_ARROW), nullptr) << "the executable holds no cursors";
+}
+
+// Icon groups are found through the same lookup as every other resource, so they come
+// from whatever table the executable carries, and never from another module.
+TEST_F(WindowManager, IconsAreLookedUpAmongTheResources) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  const unsigned char bytes[6] = {};
+  const kernel::ResourceRecord table[] = {
+      {14, nullptr, 7, nullptr, bytes, sizeof bytes},  // an icon group
+      {2, nullptr, 9, nullptr, bytes, sizeof bytes},   // a bitmap, no icon
+  };
+  kernel::ResourceTableForTesting(table, 2);
+  const HICON seven = LoadIconA(module, MAKEINTRESOURCEA(7));
+  EXPECT_NE(seven, nullptr);
+  EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCEA(7)), seven) << "one handle for one group";
+  EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCEA(9)), nullptr) << "a bitmap is no icon group";
+  EXPECT_EQ(LoadIconA(module, MAKEINTRESOURCEA(124)), nullptr) << "the compiled-in table is away";
+  int other_module = 0;
+  EXPECT_EQ(LoadIconA(reinterpret_cast<HINSTANCE>(&other_module), MAKEINTRESOURCEA(7)), nullptr) << "another module";
+  kernel::ResourceTableForTesting(nullptr, 0);
+  EXPECT_NE(LoadIconA(module, MAKEINTRESOURCEA(124)), nullptr);
 }
 
 TEST_F(WindowManager, DebuggerOutputIsWrittenUnchanged) {

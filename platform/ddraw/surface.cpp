@@ -302,7 +302,7 @@ HRESULT Surface::DoSetPalette(LPDIRECTDRAWPALETTE asked) {
   if (palette) palette->AddRef();
   Palette* replaced = std::exchange(palette_, palette);
   palette_set_version_ = NextPaletteVersion();
-  if (gdi::DeviceContext* dc = gdi::LookupDC(dc_)) dc->palette = palette ? palette->Entries() : nullptr;
+  if (dc_) gdi::SetSurfaceDCPalette(dc_, palette ? palette->Entries() : nullptr);
   if (replaced) replaced->Release();
   return DD_OK;
 }

@@ -48,6 +48,11 @@ HDC CreateSurfaceDC(const PixelTarget& target, const PALETTEENTRY* palette) {
   return static_cast<HDC>(Register(dc));
 }
 
+void SetSurfaceDCPalette(HDC handle, const PALETTEENTRY* palette) {
+  DeviceContext* dc = LookupDC(handle);
+  if (dc && !dc->memory) dc->palette = palette;
+}
+
 bool DestroySurfaceDC(HDC handle) {
   DeviceContext* dc = LookupDC(handle);
   if (!dc || dc->memory) return false;

@@ -49,6 +49,8 @@ int LiveObjectCount();
 
 // A context that draws into a surface's own pixels (IDirectDrawSurface::GetDC).
 HDC CreateSurfaceDC(const PixelTarget& target, const PALETTEENTRY* palette);
+// The surface's palette changed while its context is out (null: the default colours).
+void SetSurfaceDCPalette(HDC dc, const PALETTEENTRY* palette);
 // Frees it (IDirectDrawSurface::ReleaseDC); false when the handle is no surface context.
 bool DestroySurfaceDC(HDC dc);
 

@@ -1,7 +1,7 @@
 // Cursors, icons and screen metrics.
 #include <cstdint>
 
-#include "kernel/resource_table.h"
+#include "kernel/resource.h"
 #include "video/output.h"
 
 namespace {
@@ -12,7 +12,7 @@ struct StockObject {
   uint16_t id;
 };
 StockObject stock_arrow{32512}, stock_application_icon{32512};
-StockObject icons[16];
+StockObject icons[16];  // one for each icon group asked for, by identifier
 
 HCURSOR current_cursor = reinterpret_cast<HCURSOR>(&stock_arrow);
 int cursor_count = 0;  // ShowCursor's display counter
@@ -28,17 +28,12 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 // executable with that integer identifier, or null when it has none.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (!instance) return name == IDI_APPLICATION ? reinterpret_cast<HICON>(&stock_application_icon) : nullptr;
-  if (!IS_INTRESOURCE(name)) return nullptr;
+  if (!IS_INTRESOURCE(name) || !kernel::IsOwnModule(instance)) return nullptr;
+  if (!kernel::FindResourceRecord(name, RT_GROUP_ICON)) return nullptr;
   const auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
-  int slot = 0;
-  for (size_t i = 0; i < kernel::kResourceTableSize; ++i) {
-    const kernel::ResourceRecord& r = kernel::kResourceTable[i];
-    if (r.type_id != 14 || r.name) continue;  // RT_GROUP_ICON
-    if (r.id == id && slot < 16) {
-      icons[slot].id = id;
-      return reinterpret_cast<HICON>(&icons[slot]);
-    }
-    ++slot;
+  for (StockObject& icon : icons) {
+    if (icon.id == 0) icon.id = id;
+    if (icon.id == id) return reinterpret_cast<HICON>(&icon);
   }
   return nullptr;
 }
