@@ -250,12 +250,14 @@ int main(int argc, char** argv) {
   }
   std::printf("quib-bench: %zu frames a round (one cycle of the grid), pixel loops %s\n", frames.size(),
               cpu::VariantName(cpu::ActiveVariant()));
-  std::printf("pixels: quib and sdl agree in VideoBuffer, both strips, the shown buffer and the 32-bit picture of "
-              "each of the %zu frames\n",
-              frames.size());
+  std::printf(
+      "pixels: quib and sdl agree in VideoBuffer, both strips, the shown buffer and the 32-bit picture of "
+      "each of the %zu frames\n",
+      frames.size());
   if (!check_only) {
-    std::printf("floor: a memset per fill and a memcpy per copy of as many bytes, a memcpy of the 32-bit picture for "
-                "the lookup\n");
+    std::printf(
+        "floor: a memset per fill and a memcpy per copy of as many bytes, a memcpy of the 32-bit picture for "
+        "the lookup\n");
     Report(frames, Measure(frames, rounds), rounds);
   }
 

@@ -69,9 +69,9 @@ struct Recorded {
   SurfaceId id;
 };
 constexpr Recorded kRecorded[] = {
-    {&VideoBuffer, "VideoBuffer", SurfaceId::Video},      {&BackBuffer, "BackBuffer", SurfaceId::Back},
+    {&VideoBuffer, "VideoBuffer", SurfaceId::Video},         {&BackBuffer, "BackBuffer", SurfaceId::Back},
     {&PatternSurface, "PatternSurface", SurfaceId::Pattern}, {&SpriteSurface, "SpriteSurface", SurfaceId::Sprite},
-    {&FontSurface, "FontSurface", SurfaceId::Font},       {&ScrollSurface1, "ScrollSurface1", SurfaceId::Scroll1},
+    {&FontSurface, "FontSurface", SurfaceId::Font},          {&ScrollSurface1, "ScrollSurface1", SurfaceId::Scroll1},
     {&ScrollSurface2, "ScrollSurface2", SurfaceId::Scroll2},
 };
 

@@ -33,32 +33,32 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kFrames = 64, kFrameSpacing = 6;  // 64 frames spread over the grid's cycle
 
-#define QUIB_GL_FUNCTIONS(X)                                                           \
-  X(glActiveTexture, std::remove_pointer_t<PFNGLACTIVETEXTUREPROC>)                    \
-  X(glAttachShader, std::remove_pointer_t<PFNGLATTACHSHADERPROC>)                      \
-  X(glBindAttribLocation, std::remove_pointer_t<PFNGLBINDATTRIBLOCATIONPROC>)          \
-  X(glCompileShader, std::remove_pointer_t<PFNGLCOMPILESHADERPROC>)                    \
-  X(glCreateProgram, std::remove_pointer_t<PFNGLCREATEPROGRAMPROC>)                    \
-  X(glCreateShader, std::remove_pointer_t<PFNGLCREATESHADERPROC>)                      \
-  X(glEnableVertexAttribArray, std::remove_pointer_t<PFNGLENABLEVERTEXATTRIBARRAYPROC>) \
-  X(glGetProgramiv, std::remove_pointer_t<PFNGLGETPROGRAMIVPROC>)                      \
-  X(glGetShaderInfoLog, std::remove_pointer_t<PFNGLGETSHADERINFOLOGPROC>)              \
-  X(glGetShaderiv, std::remove_pointer_t<PFNGLGETSHADERIVPROC>)                        \
-  X(glGetUniformLocation, std::remove_pointer_t<PFNGLGETUNIFORMLOCATIONPROC>)          \
-  X(glLinkProgram, std::remove_pointer_t<PFNGLLINKPROGRAMPROC>)                        \
-  X(glShaderSource, std::remove_pointer_t<PFNGLSHADERSOURCEPROC>)                      \
-  X(glUniform1i, std::remove_pointer_t<PFNGLUNIFORM1IPROC>)                            \
-  X(glUseProgram, std::remove_pointer_t<PFNGLUSEPROGRAMPROC>)                          \
-  X(glVertexAttribPointer, std::remove_pointer_t<PFNGLVERTEXATTRIBPOINTERPROC>)        \
-  X(glBindTexture, void(GLenum, GLuint))                                               \
-  X(glDrawArrays, void(GLenum, GLint, GLsizei))                                        \
-  X(glFinish, void())                                                                  \
-  X(glGenTextures, void(GLsizei, GLuint*))                                             \
-  X(glGetString, const GLubyte*(GLenum))                                               \
-  X(glPixelStorei, void(GLenum, GLint))                                                \
-  X(glReadPixels, void(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))         \
-  X(glTexImage2D, void(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
-  X(glTexParameteri, void(GLenum, GLenum, GLint))                                      \
+#define QUIB_GL_FUNCTIONS(X)                                                                           \
+  X(glActiveTexture, std::remove_pointer_t<PFNGLACTIVETEXTUREPROC>)                                    \
+  X(glAttachShader, std::remove_pointer_t<PFNGLATTACHSHADERPROC>)                                      \
+  X(glBindAttribLocation, std::remove_pointer_t<PFNGLBINDATTRIBLOCATIONPROC>)                          \
+  X(glCompileShader, std::remove_pointer_t<PFNGLCOMPILESHADERPROC>)                                    \
+  X(glCreateProgram, std::remove_pointer_t<PFNGLCREATEPROGRAMPROC>)                                    \
+  X(glCreateShader, std::remove_pointer_t<PFNGLCREATESHADERPROC>)                                      \
+  X(glEnableVertexAttribArray, std::remove_pointer_t<PFNGLENABLEVERTEXATTRIBARRAYPROC>)                \
+  X(glGetProgramiv, std::remove_pointer_t<PFNGLGETPROGRAMIVPROC>)                                      \
+  X(glGetShaderInfoLog, std::remove_pointer_t<PFNGLGETSHADERINFOLOGPROC>)                              \
+  X(glGetShaderiv, std::remove_pointer_t<PFNGLGETSHADERIVPROC>)                                        \
+  X(glGetUniformLocation, std::remove_pointer_t<PFNGLGETUNIFORMLOCATIONPROC>)                          \
+  X(glLinkProgram, std::remove_pointer_t<PFNGLLINKPROGRAMPROC>)                                        \
+  X(glShaderSource, std::remove_pointer_t<PFNGLSHADERSOURCEPROC>)                                      \
+  X(glUniform1i, std::remove_pointer_t<PFNGLUNIFORM1IPROC>)                                            \
+  X(glUseProgram, std::remove_pointer_t<PFNGLUSEPROGRAMPROC>)                                          \
+  X(glVertexAttribPointer, std::remove_pointer_t<PFNGLVERTEXATTRIBPOINTERPROC>)                        \
+  X(glBindTexture, void(GLenum, GLuint))                                                               \
+  X(glDrawArrays, void(GLenum, GLint, GLsizei))                                                        \
+  X(glFinish, void())                                                                                  \
+  X(glGenTextures, void(GLsizei, GLuint*))                                                             \
+  X(glGetString, const GLubyte*(GLenum))                                                               \
+  X(glPixelStorei, void(GLenum, GLint))                                                                \
+  X(glReadPixels, void(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                         \
+  X(glTexImage2D, void(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))    \
+  X(glTexParameteri, void(GLenum, GLenum, GLint))                                                      \
   X(glTexSubImage2D, void(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)) \
   X(glViewport, void(GLint, GLint, GLsizei, GLsizei))
 
@@ -70,11 +70,11 @@ struct Gl {
 
 // Every function through SDL, so the build needs no OpenGL library of its own.
 bool LoadGl(Gl* gl, std::string* missing) {
-#define QUIB_GL_LOAD(name, signature)                                             \
+#define QUIB_GL_LOAD(name, signature)                                                       \
   gl->name = reinterpret_cast<std::add_pointer_t<signature>>(SDL_GL_GetProcAddress(#name)); \
-  if (!gl->name) {                                                               \
-    *missing = #name;                                                            \
-    return false;                                                                \
+  if (!gl->name) {                                                                          \
+    *missing = #name;                                                                       \
+    return false;                                                                           \
   }
   QUIB_GL_FUNCTIONS(QUIB_GL_LOAD)
 #undef QUIB_GL_LOAD
@@ -128,7 +128,8 @@ bool Fail(const std::string& what) {
 
 GLuint Program(const Gl& gl, const char* fragment_source, std::string* error) {
   const GLuint program = gl.glCreateProgram();
-  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, kVertexShader}, std::pair{GL_FRAGMENT_SHADER, fragment_source}}) {
+  for (auto [kind, source] :
+       {std::pair{GL_VERTEX_SHADER, kVertexShader}, std::pair{GL_FRAGMENT_SHADER, fragment_source}}) {
     const GLuint shader = gl.glCreateShader(static_cast<GLenum>(kind));
     gl.glShaderSource(shader, 1, &source, nullptr);
     gl.glCompileShader(shader);
@@ -256,7 +257,8 @@ void Gl8Bit(Probe* p, const std::vector<uint8_t>& frame) {
 
 // The picture a path draws for a frame: drawn and shown, then drawn once more into
 // the back buffer, which is read.
-std::vector<uint8_t> ReadBack(Probe* p, void (*draw)(Probe*, const std::vector<uint8_t>&), const std::vector<uint8_t>& f) {
+std::vector<uint8_t> ReadBack(Probe* p, void (*draw)(Probe*, const std::vector<uint8_t>&),
+                              const std::vector<uint8_t>& f) {
   draw(p, f);
   p->gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   std::vector<uint8_t> pixels(static_cast<size_t>(p->out_w) * p->out_h * 4);
@@ -317,7 +319,8 @@ int main(int argc, char** argv) {
       path.cpu_us.push_back(static_cast<double>(CpuNanoseconds() - cpu) / 1e3 / kFrames);
     }
   }
-  std::printf("present of one frame at %dx%d, median over %d rounds of %d frames:\n", p.out_w, p.out_h, rounds, kFrames);
+  std::printf("present of one frame at %dx%d, median over %d rounds of %d frames:\n", p.out_w, p.out_h, rounds,
+              kFrames);
   for (const Path& path : paths) {
     std::printf("  %-8s wall %8.1f us   cpu %8.1f us\n", path.name, bench::Median(path.wall_us),
                 bench::Median(path.cpu_us));

@@ -59,9 +59,8 @@ int InitDisplay(HINSTANCE instance, int show_command) {
   RegisterClassA(&wc);
 
   // A hidden, frameless popup over the whole screen, as it is before the mode change.
-  HWND window = CreateWindowExA(WS_EX_TOPMOST, "Surface", "Quib Is Best", WS_POPUP, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                instance, nullptr);
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, "Surface", "Quib Is Best", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
 
   // These two must give exactly 0; every later call fails only on a negative result.
   if (DirectDrawCreate(nullptr, &DirectDrawObject, nullptr) != DD_OK) return Fail("Couldn't create DirectDraw object.");

@@ -9,8 +9,8 @@
 HRESULT LoadBitmapToSurface(LPDIRECTDRAWSURFACE surface, LPCSTR name) {
   // As a DIB section the bitmap keeps its own colour table and 8-bit pixels, so the
   // copy brings the indices over unchanged.
-  HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageA(GetModuleHandleA(NULL), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HBITMAP bitmap =
+      static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(NULL), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   if (!bitmap && !IS_INTRESOURCE(name)) {
     bitmap = static_cast<HBITMAP>(LoadImageA(NULL, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
   }

@@ -74,8 +74,7 @@ void StepScroller(ScrollerState* scroller) {
   LPDIRECTDRAWSURFACE strip = *scroller->Strip;
   // One column of the glyph, opaque, into the strip's last visible column.
   RECT column_target = {StripLastColumn, 0, StripLastColumn + 1, StripRows};
-  RECT column_source = {scroller->GlyphX + k, scroller->GlyphY, scroller->GlyphX + k + 1,
-                        scroller->GlyphY + StripRows};
+  RECT column_source = {scroller->GlyphX + k, scroller->GlyphY, scroller->GlyphX + k + 1, scroller->GlyphY + StripRows};
   strip->Blt(&column_target, FontSurface, &column_source, DDBLT_WAIT, nullptr);
   // The strip onto itself, one pixel left; column 638 keeps the new column, so it now
   // stands in 637 and 638 and leaves one column later.

@@ -9,11 +9,11 @@
 struct ScrollerState {
   const unsigned char* TextStart;
   const unsigned char* TextCursor;
-  int32_t ColumnCounter;        // column of the current glyph the next step copies; 32: fetch
-  int32_t GlyphX;               // left column of the current glyph's cell in FontSurface
-  int32_t GlyphY;               // top row of that cell
-  LPDIRECTDRAWSURFACE* Strip;   // the strip surface's variable (the surface is made at set-up)
-  int32_t ScreenRow;            // row of VideoBuffer where the strip's top row lands
+  int32_t ColumnCounter;       // column of the current glyph the next step copies; 32: fetch
+  int32_t GlyphX;              // left column of the current glyph's cell in FontSurface
+  int32_t GlyphY;              // top row of that cell
+  LPDIRECTDRAWSURFACE* Strip;  // the strip surface's variable (the surface is made at set-up)
+  int32_t ScreenRow;           // row of VideoBuffer where the strip's top row lands
 };
 
 extern ScrollerState BottomScroller;

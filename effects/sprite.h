@@ -7,8 +7,8 @@
 constexpr int SpritePathLength = 1080;
 extern int16_t SpritePathX[SpritePathLength];
 extern int16_t SpritePathY[SpritePathLength];
-extern uint32_t SpritePathIndex;     // the entry the next StepSprite draws; always even
-extern int32_t SpritePathBackward;   // 0 while the index rises, 1 while it falls
+extern uint32_t SpritePathIndex;    // the entry the next StepSprite draws; always even
+extern int32_t SpritePathBackward;  // 0 while the index rises, 1 while it falls
 
 void BuildSpritePath();
 void StepSprite();

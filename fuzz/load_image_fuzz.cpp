@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kernel::ResourceRecord table[] = {
         {2 /* RT_BITMAP */, nullptr, 122, nullptr, dib.data(), static_cast<uint32_t>(dib.size())}};
     kernel::ResourceTableForTesting(table, 1);
-    HANDLE bitmap = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(122), IMAGE_BITMAP, 0, 0,
-                               LR_CREATEDIBSECTION);
+    HANDLE bitmap =
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(122), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     if (bitmap) {
       CheckBitmap(bitmap, dib.data(), dib.size(), false);
       if (!DeleteObject(bitmap)) fuzzing::Fail("load-image", "DeleteObject");

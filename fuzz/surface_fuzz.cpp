@@ -128,7 +128,8 @@ Model MakeModel(FuzzedDataProvider& in, IDirectDraw* dd) {
   // (one index, as the demo keys), sometimes a range, sometimes an empty one.
   const uint8_t base = in.ConsumeIntegral<uint8_t>();
   m.keyed = in.ConsumeBool();
-  m.key_low = in.ConsumeBool() ? static_cast<uint8_t>(base + in.ConsumeIntegralInRange(0, 3)) : in.ConsumeIntegral<uint8_t>();
+  m.key_low =
+      in.ConsumeBool() ? static_cast<uint8_t>(base + in.ConsumeIntegralInRange(0, 3)) : in.ConsumeIntegral<uint8_t>();
   m.key_high = in.ConsumeBool() ? m.key_low : in.ConsumeIntegral<uint8_t>();
   m.surface = Create(dd, m.width, m.height, m.keyed, m.key_low, m.key_high);
   const ddraw::PixelView view = ddraw::Pixels(m.surface);
@@ -144,7 +145,7 @@ Model MakeModel(FuzzedDataProvider& in, IDirectDraw* dd) {
 }
 
 DWORD BltFlags(FuzzedDataProvider& in) {
-  constexpr DWORD kChoices[] = {DDBLT_COLORFILL | DDBLT_WAIT, DDBLT_WAIT, DDBLT_KEYSRC | DDBLT_WAIT, 0,
+  constexpr DWORD kChoices[] = {DDBLT_COLORFILL | DDBLT_WAIT,   DDBLT_WAIT,  DDBLT_KEYSRC | DDBLT_WAIT,     0,
                                 DDBLT_KEYSRC | DDBLT_DONOTWAIT, DDBLT_ASYNC, DDBLT_COLORFILL | DDBLT_KEYSRC};
   DWORD flags = kChoices[in.ConsumeIntegralInRange<size_t>(0, std::size(kChoices) - 1)];
   if (in.ConsumeIntegralInRange(0, 15) == 0) flags |= DWORD{1} << in.ConsumeIntegralInRange(0, 31);
@@ -198,8 +199,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool source_live = true, same_object = true;
     IDirectDrawSurface* source_pointer = nullptr;
     switch (in.ConsumeIntegralInRange(0, 11)) {
-      case 0: source_live = false; source_pointer = released; source = &target; break;
-      case 1: same_object = false; source = &foreign; source_pointer = foreign.surface; break;
+      case 0:
+        source_live = false;
+        source_pointer = released;
+        source = &target;
+        break;
+      case 1:
+        same_object = false;
+        source = &foreign;
+        source_pointer = foreign.surface;
+        break;
       case 2: break;
       default:
         source = &models[in.ConsumeIntegralInRange<size_t>(0, models.size() - 1)];
@@ -242,9 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RECT source_storage;
       const DWORD flags = BltFastFlags(in);
       const DWORD x = in.ConsumeIntegralInRange(0, 15) == 0 ? in.ConsumeIntegral<DWORD>()
-                                                              : in.ConsumeIntegralInRange<DWORD>(0, target.width + 1);
+                                                            : in.ConsumeIntegralInRange<DWORD>(0, target.width + 1);
       const DWORD y = in.ConsumeIntegralInRange(0, 15) == 0 ? in.ConsumeIntegral<DWORD>()
-                                                              : in.ConsumeIntegralInRange<DWORD>(0, target.height + 1);
+                                                            : in.ConsumeIntegralInRange<DWORD>(0, target.height + 1);
       RECT* source_rect = source ? MaybeRect(in, *source, &source_storage) : nullptr;
 
       constexpr DWORD kAccepted = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT | DDBLTFAST_DONOTWAIT;

@@ -23,13 +23,9 @@ Bytes ReadFile(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t U16(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint32_t>(b.at(at) | b.at(at + 1) << 8);
-}
+std::uint32_t U16(const Bytes& b, std::size_t at) { return static_cast<std::uint32_t>(b.at(at) | b.at(at + 1) << 8); }
 
-std::uint32_t U32(const Bytes& b, std::size_t at) {
-  return U16(b, at) | U16(b, at + 2) << 16;
-}
+std::uint32_t U32(const Bytes& b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
 
 struct Rgb {
   int red, green, blue;
@@ -45,8 +41,8 @@ std::vector<Rgb> DisplayColours() {
   for (int level : {140, 148, 156, 165, 173, 181, 189, 198, 206, 214, 222, 231, 239, 247, 255})
     colours.push_back({level, level, 0});
   colours.push_back({255, 0, 255});
-  for (Rgb blue : {Rgb{0, 192, 224}, Rgb{0, 160, 192}, Rgb{0, 128, 160}, Rgb{0, 96, 128},
-                   Rgb{0, 64, 96}, Rgb{0, 64, 96}, Rgb{0, 32, 64}, Rgb{0, 0, 32}})
+  for (Rgb blue : {Rgb{0, 192, 224}, Rgb{0, 160, 192}, Rgb{0, 128, 160}, Rgb{0, 96, 128}, Rgb{0, 64, 96},
+                   Rgb{0, 64, 96}, Rgb{0, 32, 64}, Rgb{0, 0, 32}})
     colours.push_back(blue);
   colours.resize(256, Rgb{255, 255, 255});
   return colours;
@@ -89,10 +85,10 @@ TEST_P(BitmapFileTest, IsAnUncompressed8BitBitmapWithThePackedDibOfItsResource) 
   EXPECT_EQ(U32(b, 10), 14u + 40u + 1024u);  // pixels right after the colour table
   EXPECT_EQ(U32(b, 14), 40u);                // BITMAPINFOHEADER
   EXPECT_EQ(U32(b, 18), f.width);
-  EXPECT_EQ(U32(b, 22), f.height);           // positive: bottom row first
-  EXPECT_EQ(U16(b, 26), 1u);                 // planes
-  EXPECT_EQ(U16(b, 28), 8u);                 // bits per pixel
-  EXPECT_EQ(U32(b, 30), 0u);                 // BI_RGB
+  EXPECT_EQ(U32(b, 22), f.height);  // positive: bottom row first
+  EXPECT_EQ(U16(b, 26), 1u);        // planes
+  EXPECT_EQ(U16(b, 28), 8u);        // bits per pixel
+  EXPECT_EQ(U32(b, 30), 0u);        // BI_RGB
   EXPECT_EQ(U32(b, 34), f.image_size);
   EXPECT_EQ(U32(b, 46), f.clr_used);
 }

@@ -91,8 +91,8 @@ TEST(Capture, WritesTheSelectedFramesUnderItsOwnNamesAndNothingElse) {
   const std::string dir = parent.path() + "/frames";
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   Write(dir + "/notes.txt", "kept");
-  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=6", "QUIB_CAPTURE=" + dir,
-                            "QUIB_CAPTURE_FRAMES=2,4-5"});
+  const auto run =
+      RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=6", "QUIB_CAPTURE=" + dir, "QUIB_CAPTURE_FRAMES=2,4-5"});
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
   EXPECT_EQ(run.standard_error, kVideoLine + "\n");
   EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"000002.png", "000004.png", "000005.png", "notes.txt"}));
@@ -200,8 +200,7 @@ TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
   EXPECT_GE(written, 2) << "the disk should hold a few frames";
   EXPECT_LT(written, 60);
   EXPECT_EQ(NamesIn(frames.path()).size(), static_cast<size_t>(written)) << "a half-written frame was left";
-  EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame " + std::to_string(written + 1) + ": ", 0), 0u)
-      << stops[0];
+  EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame " + std::to_string(written + 1) + ": ", 0), 0u) << stops[0];
 }
 
 // Under a file-size limit a write past it fails (and must not kill the demo with

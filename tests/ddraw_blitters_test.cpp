@@ -58,8 +58,14 @@ class RandomBlocks : public testing::TestWithParam<Variant> {
       case 0: *high = *low; break;
       case 1: *high = static_cast<uint32_t>(Uniform(0, 255)); break;  // may be inverted
       case 2: *high = *low + static_cast<uint32_t>(Uniform(0, 400)); break;
-      case 3: *low = 0; *high = 255; break;
-      case 4: *low = static_cast<uint32_t>(Uniform(256, 1000)); *high = *low + 5; break;
+      case 3:
+        *low = 0;
+        *high = 255;
+        break;
+      case 4:
+        *low = static_cast<uint32_t>(Uniform(256, 1000));
+        *high = *low + 5;
+        break;
       default: *high = *low + static_cast<uint32_t>(Uniform(0, 40)); break;
     }
   }
@@ -73,7 +79,9 @@ class RandomBlocks : public testing::TestWithParam<Variant> {
       switch (Uniform(0, 4)) {
         case 0: byte = static_cast<uint8_t>(low); break;
         case 1: byte = static_cast<uint8_t>(std::max(top, static_cast<int>(low))); break;
-        case 2: byte = static_cast<uint8_t>(Uniform(static_cast<int>(low), std::max(top, static_cast<int>(low)))); break;
+        case 2:
+          byte = static_cast<uint8_t>(Uniform(static_cast<int>(low), std::max(top, static_cast<int>(low))));
+          break;
         default: break;
       }
     }
@@ -118,9 +126,9 @@ TEST_P(RandomBlocks, CopiesWithinOneBufferMatchThePlainLoop) {
       ddraw::CopyRows(fast.At(tx, ty), fast.pitch, fast.At(sx, sy), fast.pitch, w, h);
       ddraw::reference::CopyRows(plain.At(tx, ty), plain.pitch, plain.At(sx, sy), plain.pitch, w, h);
     }
-    ASSERT_EQ(fast.bytes, plain.bytes) << "trial " << trial << (keyed ? " keyed " : " ") << w << "x" << h
-                                       << " from " << sx << "," << sy << " to " << tx << "," << ty << " key " << low
-                                       << "-" << high << " pitch " << fast.pitch;
+    ASSERT_EQ(fast.bytes, plain.bytes) << "trial " << trial << (keyed ? " keyed " : " ") << w << "x" << h << " from "
+                                       << sx << "," << sy << " to " << tx << "," << ty << " key " << low << "-" << high
+                                       << " pitch " << fast.pitch;
   }
 }
 

@@ -39,9 +39,7 @@ PixelFunction AfterCopy(PixelFunction target, PixelFunction source, Block b, std
 }
 
 PixelFunction AfterFill(PixelFunction target, RECT r, uint8_t colour) {
-  return [=](int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? colour : target(x, y);
-  };
+  return [=](int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? colour : target(x, y); };
 }
 
 DDBLTFX FillFx(DWORD colour) {
@@ -170,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryDirection, Overlap,
     testing::Combine(testing::Values(Offset{0, 0}, Offset{1, 0}, Offset{-1, 0}, Offset{0, 1}, Offset{0, -1},
                                      Offset{1, 1}, Offset{-1, -1}, Offset{1, -1}, Offset{-1, 1}, Offset{7, 3},
-                                     Offset{-9, 2}, Offset{3, -11}, Offset{-20, -14}, Offset{20, 0},
-                                     Offset{0, 15}, Offset{-20, 16}),
+                                     Offset{-9, 2}, Offset{3, -11}, Offset{-20, -14}, Offset{20, 0}, Offset{0, 15},
+                                     Offset{-20, 16}),
                      testing::Values(Method::Blt, Method::BltFast, Method::BltKeyed, Method::BltFastKeyed)),
     OverlapName);
 
@@ -232,8 +230,8 @@ TEST_P(KeyRanges, PixelsInTheRangeLeaveTheTargetUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, KeyRanges,
                          testing::Values(KeyRange{33, 33}, KeyRange{0, 0}, KeyRange{255, 255}, KeyRange{10, 20},
-                                         KeyRange{0, 255}, KeyRange{1, 254}, KeyRange{200, 100},
-                                         KeyRange{250, 1000}, KeyRange{300, 400}));
+                                         KeyRange{0, 255}, KeyRange{1, 254}, KeyRange{200, 100}, KeyRange{250, 1000},
+                                         KeyRange{300, 400}));
 
 TEST_F(Blits, KeyedCopyNeedsASourceKey) {
   IDirectDrawSurface* plain = MakeSurface(8, 8);
@@ -261,20 +259,19 @@ TEST_P(BadBltRectangles, GiveInvalidRectAndLeaveTheTargetUntouched) {
   ExpectPicture(surface, Ramp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadBltRectangles,
-    testing::Values(BadCopy{"OneColumnWider", {0, 0, 11, 10}, {0, 0, 10, 10}},
-                    BadCopy{"OneRowTaller", {0, 0, 10, 11}, {0, 0, 10, 10}},
-                    BadCopy{"Stretched", {0, 0, 20, 20}, {0, 0, 10, 10}},
-                    BadCopy{"EmptyTargetFullSource", {5, 5, 5, 15}, {0, 0, 10, 10}},
-                    BadCopy{"SourcePastItsRight", {0, 0, 10, 10}, {21, 0, 31, 10}},
-                    BadCopy{"SourcePastItsBottom", {0, 0, 10, 10}, {0, 11, 10, 21}},
-                    BadCopy{"SourceNegative", {0, 0, 10, 10}, {-1, 0, 9, 10}},
-                    BadCopy{"SourceInverted", {0, 0, 10, 10}, {10, 0, 0, 10}},
-                    BadCopy{"TargetPastItsRight", {kWidth - 9, 0, kWidth + 1, 10}, {0, 0, 10, 10}},
-                    BadCopy{"TargetNegative", {0, -3, 10, 7}, {0, 0, 10, 10}},
-                    BadCopy{"TargetInverted", {0, 10, 10, 0}, {0, 0, 10, 10}}),
-    ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, BadBltRectangles,
+                         testing::Values(BadCopy{"OneColumnWider", {0, 0, 11, 10}, {0, 0, 10, 10}},
+                                         BadCopy{"OneRowTaller", {0, 0, 10, 11}, {0, 0, 10, 10}},
+                                         BadCopy{"Stretched", {0, 0, 20, 20}, {0, 0, 10, 10}},
+                                         BadCopy{"EmptyTargetFullSource", {5, 5, 5, 15}, {0, 0, 10, 10}},
+                                         BadCopy{"SourcePastItsRight", {0, 0, 10, 10}, {21, 0, 31, 10}},
+                                         BadCopy{"SourcePastItsBottom", {0, 0, 10, 10}, {0, 11, 10, 21}},
+                                         BadCopy{"SourceNegative", {0, 0, 10, 10}, {-1, 0, 9, 10}},
+                                         BadCopy{"SourceInverted", {0, 0, 10, 10}, {10, 0, 0, 10}},
+                                         BadCopy{"TargetPastItsRight", {kWidth - 9, 0, kWidth + 1, 10}, {0, 0, 10, 10}},
+                                         BadCopy{"TargetNegative", {0, -3, 10, 7}, {0, 0, 10, 10}},
+                                         BadCopy{"TargetInverted", {0, 10, 10, 0}, {0, 0, 10, 10}}),
+                         ByName());
 
 struct FastCase {
   const char* name;
@@ -296,7 +293,7 @@ TEST_P(BltFastPlacement, CopiesOnlyWhatFitsEntirely) {
     ExpectPicture(surface, Ramp);
     return;
   }
-  const Block b{source.left, source.top, source.right - source.left, source.bottom - source.top,
+  const Block b{source.left,           source.top,           source.right - source.left, source.bottom - source.top,
                 static_cast<int>(c.x), static_cast<int>(c.y)};
   ExpectPicture(surface, AfterCopy(Ramp, sevens, b, std::nullopt));
 }

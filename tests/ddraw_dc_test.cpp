@@ -21,7 +21,8 @@ HBITMAP TrueColourBitmap() {
   recipe.bits = 24;
   recipe.pixel = [](int x, int) { return kColours[x]; };
   fixtures::ScratchFile file(fixtures::BitmapFile(recipe));
-  return static_cast<HBITMAP>(LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+  return static_cast<HBITMAP>(
+      LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
 }
 
 std::vector<uint8_t> CopyInto(IDirectDrawSurface* surface, HBITMAP bitmap) {

@@ -129,8 +129,8 @@ TEST_P(Faults, TheNamedCallGivesTheCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOperation, Faults, testing::Combine(testing::ValuesIn(kCases),
-                                                                    testing::Values(kFailure, kPositive)),
+INSTANTIATE_TEST_SUITE_P(EveryOperation, Faults,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(kFailure, kPositive)),
                          [](const testing::TestParamInfo<std::tuple<FaultCase, HRESULT>>& p) {
                            return std::string(std::get<0>(p.param).name) +
                                   (FAILED(std::get<1>(p.param)) ? "Fails" : "Positive");

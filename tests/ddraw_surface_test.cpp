@@ -59,7 +59,8 @@ TEST_F(Surface, OnlyTheFlippingPrimaryHasAnAttachedSurface) {
   EXPECT_EQ(primary->GetAttachedSurface(&caps, nullptr), DDERR_INVALIDPARAMS);
   ASSERT_EQ(primary->GetAttachedSurface(&caps, &found), DD_OK);
   EXPECT_EQ(found, back);
-  EXPECT_EQ(found->Release(), 2u) << "the call added a reference, as the real one does: the chain's and the fixture's remain";
+  EXPECT_EQ(found->Release(), 2u)
+      << "the call added a reference, as the real one does: the chain's and the fixture's remain";
   DDSCAPS other{DDSCAPS_OFFSCREENPLAIN};
   EXPECT_EQ(primary->GetAttachedSurface(&other, &found), DDERR_NOTFOUND);
   EXPECT_EQ(back->GetAttachedSurface(&caps, &found), DDERR_NOTFOUND);

@@ -32,8 +32,8 @@ const std::string kVideoLine = "quib: video output headless (QUIB_VIDEO=headless
 // The calls each operation makes in set-up and the counted frames, as the executable
 // reports them under QUIB_FAULT_CALLS.
 std::map<std::string, uint64_t> CountCalls() {
-  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=" + std::to_string(kCountedFrames),
-                            "QUIB_FAULT_CALLS=1"});
+  const auto run =
+      RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=" + std::to_string(kCountedFrames), "QUIB_FAULT_CALLS=1"});
   std::map<std::string, uint64_t> calls;
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
   const std::string prefix = "quib: calls made: ";
@@ -54,7 +54,7 @@ struct Captured {
   int exit_code = -1;
   bool timed_out = false;
   int signal = 0;
-  std::vector<std::string> lines;          // standard error
+  std::vector<std::string> lines;           // standard error
   std::vector<video::IndexedImage> frames;  // frame 1 first; stops at the first missing
 };
 
@@ -80,11 +80,11 @@ Captured RunWithFault(const std::string& fault) {
 
 // What a failed call must lead to.
 enum class Outcome {
-  EndsSetUp,     // the lines below, status 1, no frame shown
-  EndsLoop,      // a failed flip: its message, status 1, the frames before it shown
-  Recovers,      // goes on; the last frame equals the unfaulted one outside the strips
-  SameIndices,   // goes on; every frame's indices as unfaulted, the palette the ramp
-  GoesOn,        // goes on; what it shows differs for the rest of the run
+  EndsSetUp,    // the lines below, status 1, no frame shown
+  EndsLoop,     // a failed flip: its message, status 1, the frames before it shown
+  Recovers,     // goes on; the last frame equals the unfaulted one outside the strips
+  SameIndices,  // goes on; every frame's indices as unfaulted, the palette the ramp
+  GoesOn,       // goes on; what it shows differs for the rest of the run
 };
 
 struct Expectation {
@@ -103,9 +103,13 @@ Expectation Expect(const std::string& op, uint64_t n) {
   if (op == "SetDisplayMode") return ends({"Error Handler: Couldn't set display mode."});
   if (op == "GetCaps") return ends({"Error Handler: Couldn't get video card capabilities. Error = 0x80004005"});
   if (op == "CreateSurface") {
-    static const char* const kSurfaces[] = {"sprite surface", "font surface", "offscreen video buffer",
-                                            "offscreen scroll surface 1", "offscreen scroll surface 2",
-                                            "offscreen pattern", "primary surface"};
+    static const char* const kSurfaces[] = {"sprite surface",
+                                            "font surface",
+                                            "offscreen video buffer",
+                                            "offscreen scroll surface 1",
+                                            "offscreen scroll surface 2",
+                                            "offscreen pattern",
+                                            "primary surface"};
     const char* surface = n <= std::size(kSurfaces) ? kSurfaces[n - 1] : "a surface set-up never makes";
     return ends({std::string("Error Handler: Couldn't create ") + surface + ". Error = 0x80004005"});
   }
@@ -225,11 +229,22 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, FaultSweep, testing::ValuesIn(EveryOper
 // makes one fill and at most 11 copies, each scroller two copies, and set-up four fills.
 TEST(FaultSweepCounts, AreTheCallsOfSetUpAndThreeFrames) {
   const auto calls = CountCalls();
-  const std::map<std::string, uint64_t> fixed = {
-      {"DirectDrawCreate", 1}, {"SetCooperativeLevel", 1}, {"SetDisplayMode", 1}, {"GetCaps", 1},
-      {"CreateSurface", 7},    {"GetAttachedSurface", 1},  {"CreatePalette", 1},  {"SetPalette", 1},
-      {"Flip", 3},             {"BltFast", 12},            {"GetDC", 3},          {"LoadImageA", 2},
-      {"FindResourceA", 1},    {"LockResource", 1},        {"CreateCompatibleDC", 2}, {"_lopen", 0}};
+  const std::map<std::string, uint64_t> fixed = {{"DirectDrawCreate", 1},
+                                                 {"SetCooperativeLevel", 1},
+                                                 {"SetDisplayMode", 1},
+                                                 {"GetCaps", 1},
+                                                 {"CreateSurface", 7},
+                                                 {"GetAttachedSurface", 1},
+                                                 {"CreatePalette", 1},
+                                                 {"SetPalette", 1},
+                                                 {"Flip", 3},
+                                                 {"BltFast", 12},
+                                                 {"GetDC", 3},
+                                                 {"LoadImageA", 2},
+                                                 {"FindResourceA", 1},
+                                                 {"LockResource", 1},
+                                                 {"CreateCompatibleDC", 2},
+                                                 {"_lopen", 0}};
   for (const auto& [op, count] : fixed) EXPECT_EQ(calls.at(op), count) << op;
   EXPECT_GE(calls.at("Blt"), 4u + 3 * (1 + 2 * 2));
   EXPECT_LE(calls.at("Blt"), 4u + 3 * (12 + 2 * 2));

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/file.h"
 #include "fault/fault.h"
+#include "kernel/file.h"
 #include "support/bitmap_fixtures.h"
 #include "windows.h"
 

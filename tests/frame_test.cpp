@@ -74,8 +74,8 @@ class FrameTest : public ::testing::Test {
   }
 
   static constexpr std::pair<LPDIRECTDRAWSURFACE*, const char*> kRecorded[] = {
-      {&VideoBuffer, "VideoBuffer"},       {&BackBuffer, "BackBuffer"},         {&PatternSurface, "PatternSurface"},
-      {&SpriteSurface, "SpriteSurface"},   {&FontSurface, "FontSurface"},       {&ScrollSurface1, "ScrollSurface1"},
+      {&VideoBuffer, "VideoBuffer"},       {&BackBuffer, "BackBuffer"},   {&PatternSurface, "PatternSurface"},
+      {&SpriteSurface, "SpriteSurface"},   {&FontSurface, "FontSurface"}, {&ScrollSurface1, "ScrollSurface1"},
       {&ScrollSurface2, "ScrollSurface2"},
   };
 
@@ -111,8 +111,10 @@ TEST_F(FrameTest, StagesRunInTheirOrderAndThePresentComesLast) {
 
   const auto grid = Span([](const SurfaceCall& c) { return c.source == "PatternSurface"; });
   const auto sprite = Span([](const SurfaceCall& c) { return c.source == "SpriteSurface"; });
-  const auto bottom = Span([](const SurfaceCall& c) { return c.surface == "ScrollSurface1" || c.source == "ScrollSurface1"; });
-  const auto top = Span([](const SurfaceCall& c) { return c.surface == "ScrollSurface2" || c.source == "ScrollSurface2"; });
+  const auto bottom =
+      Span([](const SurfaceCall& c) { return c.surface == "ScrollSurface1" || c.source == "ScrollSurface1"; });
+  const auto top =
+      Span([](const SurfaceCall& c) { return c.surface == "ScrollSurface2" || c.source == "ScrollSurface2"; });
   const auto present = Span([](const SurfaceCall& c) { return c.surface == "BackBuffer"; });
   ASSERT_GE(grid.first, 1) << "the grid seeds from the pattern after its clear";
   ASSERT_GE(sprite.first, 0) << "the sprite is drawn";

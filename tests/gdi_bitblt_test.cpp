@@ -55,8 +55,8 @@ void ExpectCopy(HBITMAP bitmap, int x, int y, int cx, int cy, int x1, int y1) {
   for (int ty = 0; ty < kTargetHeight; ++ty) {
     for (int tx = 0; tx < kTargetWidth; ++tx) {
       ASSERT_EQ(got.at(tx, ty), Expected(tx, ty, x, y, cx, cy, x1, y1))
-          << "at (" << tx << ", " << ty << ") after BitBlt(" << x << ", " << y << ", " << cx << ", " << cy
-          << ", from " << x1 << ", " << y1 << ")";
+          << "at (" << tx << ", " << ty << ") after BitBlt(" << x << ", " << y << ", " << cx << ", " << cy << ", from "
+          << x1 << ", " << y1 << ")";
     }
   }
 }
@@ -66,17 +66,17 @@ TEST_F(BitBltTest, CopiesClippedToBitmapAndTarget) {
     int x, y, cx, cy, x1, y1;
   } cases[] = {
       {0, 0, kBitmapWidth, kBitmapHeight, 0, 0},  // the whole bitmap
-      {3, 1, 5, 4, 2, 2},                          // inside both
-      {0, 0, kTargetWidth, kTargetHeight, 0, 0},   // larger than the bitmap
-      {-4, -2, 10, 6, 0, 0},                       // off the target's top left
-      {15, 6, 10, 10, 0, 0},                       // off its bottom right
-      {2, 2, 10, 10, -3, -1},                      // from before the bitmap's top left
-      {0, 0, 10, 10, 8, 5},                        // past its bottom right
-      {0, 0, 5, 5, 40, 0},                         // from outside the bitmap: nothing
-      {30, 0, 5, 5, 0, 0},                         // outside the target: nothing
-      {0, 0, 0, 5, 0, 0},                          // no width
-      {0, 0, 5, -3, 0, 0},                         // negative height: nothing
-      {2147483600, 0, 100, 5, 0, 0},               // near the end of int: no overflow
+      {3, 1, 5, 4, 2, 2},                         // inside both
+      {0, 0, kTargetWidth, kTargetHeight, 0, 0},  // larger than the bitmap
+      {-4, -2, 10, 6, 0, 0},                      // off the target's top left
+      {15, 6, 10, 10, 0, 0},                      // off its bottom right
+      {2, 2, 10, 10, -3, -1},                     // from before the bitmap's top left
+      {0, 0, 10, 10, 8, 5},                       // past its bottom right
+      {0, 0, 5, 5, 40, 0},                        // from outside the bitmap: nothing
+      {30, 0, 5, 5, 0, 0},                        // outside the target: nothing
+      {0, 0, 0, 5, 0, 0},                         // no width
+      {0, 0, 5, -3, 0, 0},                        // negative height: nothing
+      {2147483600, 0, 100, 5, 0, 0},              // near the end of int: no overflow
       {-2147483600, 0, 100, 5, 0, 0},
       {0, 0, 100, 5, -2147483600, 0},
   };
@@ -94,9 +94,8 @@ TEST_F(BitBltTest, RandomRectanglesMatchTheModel) {
 TEST_F(BitBltTest, RefusesOtherOperationsAndContexts) {
   for (DWORD rop : {0x00EE0086u /* SRCPAINT */, 0x008800C6u /* SRCAND */, 0x00000042u /* BLACKNESS */, 0u}) {
     BOOL ok = TRUE;
-    const fixtures::Pixels8 got = fixtures::BlitInto(bitmap_, kTargetWidth, kTargetHeight, nullptr, 0, 0, fixtures::kWhole,
-                                                     fixtures::kWhole, 0,
-                                                     0, rop, kUntouched, &ok);
+    const fixtures::Pixels8 got = fixtures::BlitInto(bitmap_, kTargetWidth, kTargetHeight, nullptr, 0, 0,
+                                                     fixtures::kWhole, fixtures::kWhole, 0, 0, rop, kUntouched, &ok);
     EXPECT_FALSE(ok) << std::hex << rop;
     for (uint8_t p : got.pixels) ASSERT_EQ(p, kUntouched);
   }

@@ -21,7 +21,9 @@ constexpr uint8_t kBackground = 5;
 class LineTarget {
  public:
   LineTarget(int width, int height, const PALETTEENTRY* palette = nullptr)
-      : width_(width), height_(height), pitch_(width + 2 * kMargin),
+      : width_(width),
+        height_(height),
+        pitch_(width + 2 * kMargin),
         buffer_(static_cast<size_t>(pitch_) * (height + 2 * kMargin), kGuard) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) At(x, y) = kBackground;
@@ -119,8 +121,8 @@ TEST_F(GdiLineTest, LineToLeavesOutItsEndPointAndMovesThere) {
   };
   for (const Case& c : cases) {
     LineTarget target(10, 8);
-    EXPECT_EQ(Line(target, c.from, c.to), c.drawn) << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x
-                                                    << ", " << c.to.y << ")";
+    EXPECT_EQ(Line(target, c.from, c.to), c.drawn)
+        << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
     POINT position;
     MoveToEx(target.dc(), 0, 0, &position);
     EXPECT_EQ(position.x, c.to.x);
@@ -173,9 +175,9 @@ TEST_F(GdiLineTest, SlopedLinesAreConnectedOnePixelPerStep) {
 TEST_F(GdiLineTest, ClippedLinesDrawTheirInsidePartOnly) {
   constexpr int kWidth = 16, kHeight = 8, kOffset = 40;
   const std::pair<POINT, POINT> lines[] = {
-      {{-10, 3}, {30, 3}},  {{30, 3}, {-10, 3}},  {{-5, 2}, {3, 2}},    {{12, 7}, {40, 7}},  {{-3, -1}, {20, -1}},
-      {{0, 8}, {16, 8}},    {{5, -20}, {5, 20}},  {{15, 30}, {15, -4}}, {{-20, -9}, {30, 12}}, {{30, -20}, {-8, 25}},
-      {{-39, 0}, {-1, 0}},  {{16, 0}, {55, 0}},   {{-35, 4}, {55, 6}},  {{7, -38}, {9, 47}},
+      {{-10, 3}, {30, 3}}, {{30, 3}, {-10, 3}}, {{-5, 2}, {3, 2}},    {{12, 7}, {40, 7}},    {{-3, -1}, {20, -1}},
+      {{0, 8}, {16, 8}},   {{5, -20}, {5, 20}}, {{15, 30}, {15, -4}}, {{-20, -9}, {30, 12}}, {{30, -20}, {-8, 25}},
+      {{-39, 0}, {-1, 0}}, {{16, 0}, {55, 0}},  {{-35, 4}, {55, 6}},  {{7, -38}, {9, 47}},
   };
   for (auto [from, to] : lines) {
     SCOPED_TRACE(testing::Message() << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")");
@@ -228,8 +230,8 @@ TEST_F(GdiLineTest, PensThatCanBeMadeAndPensThatCannot) {
     int width;
     bool made;
   };
-  const Case cases[] = {{PS_SOLID, 1, true}, {PS_SOLID, 0, true}, {PS_NULL, 1, true},
-                        {PS_SOLID, 2, false}, {PS_SOLID, -1, false}, {PS_DASH, 1, false}, {77, 1, false}};
+  const Case cases[] = {{PS_SOLID, 1, true},   {PS_SOLID, 0, true}, {PS_NULL, 1, true}, {PS_SOLID, 2, false},
+                        {PS_SOLID, -1, false}, {PS_DASH, 1, false}, {77, 1, false}};
   for (const Case& c : cases) {
     HPEN pen = CreatePen(c.style, c.width, RGB(1, 2, 3));
     EXPECT_EQ(pen != nullptr, c.made) << "style " << c.style << ", width " << c.width;
@@ -285,10 +287,10 @@ TEST(GdiColour, DefaultColoursMatchTheStaticEntries) {
     int index;
   };
   const Case cases[] = {
-      {RGB(255, 255, 255), 255}, {RGB(0, 0, 0), 0},        {RGB(255, 0, 0), 249},   {RGB(0, 255, 0), 250},
-      {RGB(255, 255, 0), 251},   {RGB(0, 0, 255), 252},    {RGB(255, 0, 255), 253}, {RGB(0, 255, 255), 254},
-      {RGB(128, 0, 0), 1},       {RGB(192, 192, 192), 7},  {RGB(128, 128, 128), 248}, {RGB(250, 250, 250), 255},
-      {RGB(10, 5, 0), 0},        {RGB(200, 200, 200), 7},  {RGB(160, 160, 164), 247}, {RGB(166, 202, 240), 9},
+      {RGB(255, 255, 255), 255}, {RGB(0, 0, 0), 0},       {RGB(255, 0, 0), 249},     {RGB(0, 255, 0), 250},
+      {RGB(255, 255, 0), 251},   {RGB(0, 0, 255), 252},   {RGB(255, 0, 255), 253},   {RGB(0, 255, 255), 254},
+      {RGB(128, 0, 0), 1},       {RGB(192, 192, 192), 7}, {RGB(128, 128, 128), 248}, {RGB(250, 250, 250), 255},
+      {RGB(10, 5, 0), 0},        {RGB(200, 200, 200), 7}, {RGB(160, 160, 164), 247}, {RGB(166, 202, 240), 9},
       {0x02FFFFFF, 255},  // PALETTERGB white: the flag byte does not change the colour
   };
   for (const Case& c : cases) EXPECT_EQ(gdi::NearestIndex(nullptr, c.colour), c.index) << std::hex << c.colour;

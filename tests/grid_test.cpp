@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ddraw/access.h"
 #include "display/colour_fill.h"
 #include "display/surfaces.h"
 #include "effects/grid.h"
-#include "gdi/objects.h"
 #include "fault/fault.h"
+#include "gdi/objects.h"
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
 #include "support/recording_surface.h"
@@ -212,9 +212,8 @@ struct Doubling {
 };
 
 TEST(GridTables, BandDoublingsExamples) {
-  const Doubling cases[] = {{2, 0, 1},   {3, 1, 1},     {4, 1, 2},   {5, 2, 1}, {8, 2, 4},
-                            {199, 7, 71}, {1024, 9, 512}, {1, 0, 0}, {0, 0, 0}, {-5, 0, 0},
-                            {1025, 0, 0}};
+  const Doubling cases[] = {{2, 0, 1},      {3, 1, 1}, {4, 1, 2}, {5, 2, 1},  {8, 2, 4},   {199, 7, 71},
+                            {1024, 9, 512}, {1, 0, 0}, {0, 0, 0}, {-5, 0, 0}, {1025, 0, 0}};
   for (const Doubling& c : cases) {
     int32_t remainder = -99;  // always written
     EXPECT_EQ(BandDoublings(c.a, &remainder), c.count) << "a = " << c.a;
@@ -277,8 +276,11 @@ TEST(GridModel, RowsOfTheCopyTable) {
     std::vector<std::pair<int, int>> ranges;  // inclusive
   };
   const Rows cases[] = {
-      {100, {{0, 78}, {178, 278}, {378, 478}}}, {120, {{118, 238}, {358, 478}}}, {128, {{94, 222}, {350, 478}}},
-      {198, {{0, 82}, {280, 478}}},             {199, {{0, 80}, {279, 478}}},
+      {100, {{0, 78}, {178, 278}, {378, 478}}},
+      {120, {{118, 238}, {358, 478}}},
+      {128, {{94, 222}, {350, 478}}},
+      {198, {{0, 82}, {280, 478}}},
+      {199, {{0, 80}, {279, 478}}},
   };
   for (const Rows& c : cases) {
     for (int y = 0; y < 480; ++y) {
@@ -309,50 +311,111 @@ struct CopySequence {
 
 const CopySequence kCopySequences[] = {
     {1,
-     {{478, 479, true, 1, 2}, {476, 478, false, 478, 480}, {472, 476, false, 476, 480},
-      {468, 474, false, 474, 480}, {460, 470, false, 470, 480}, {444, 462, false, 462, 480},
-      {412, 446, false, 446, 480}, {348, 414, false, 414, 480}, {220, 350, false, 350, 480},
+     {{478, 479, true, 1, 2},
+      {476, 478, false, 478, 480},
+      {472, 476, false, 476, 480},
+      {468, 474, false, 474, 480},
+      {460, 470, false, 470, 480},
+      {444, 462, false, 462, 480},
+      {412, 446, false, 446, 480},
+      {348, 414, false, 414, 480},
+      {220, 350, false, 350, 480},
       {0, 222, false, 258, 480}}},
     {2,
-     {{478, 479, true, 2, 3}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {472, 476, false, 476, 480}, {464, 472, false, 472, 480}, {456, 468, false, 468, 480},
-      {440, 460, false, 460, 480}, {408, 444, false, 444, 480}, {344, 412, false, 412, 480},
-      {216, 348, false, 348, 480}, {0, 220, false, 260, 480}}},
+     {{478, 479, true, 2, 3},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {472, 476, false, 476, 480},
+      {464, 472, false, 472, 480},
+      {456, 468, false, 468, 480},
+      {440, 460, false, 460, 480},
+      {408, 444, false, 444, 480},
+      {344, 412, false, 412, 480},
+      {216, 348, false, 348, 480},
+      {0, 220, false, 260, 480}}},
     {4,
-     {{478, 479, true, 4, 5}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {464, 472, false, 472, 480}, {448, 464, false, 464, 480},
-      {432, 456, false, 456, 480}, {400, 440, false, 440, 480}, {336, 408, false, 408, 480},
-      {208, 344, false, 344, 480}, {0, 216, false, 264, 480}}},
+     {{478, 479, true, 4, 5},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {464, 472, false, 472, 480},
+      {448, 464, false, 464, 480},
+      {432, 456, false, 456, 480},
+      {400, 440, false, 440, 480},
+      {336, 408, false, 408, 480},
+      {208, 344, false, 344, 480},
+      {0, 216, false, 264, 480}}},
     {7,
-     {{478, 479, true, 7, 8}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {471, 474, false, 476, 479}, {452, 466, false, 466, 480},
-      {424, 452, false, 452, 480}, {396, 438, false, 438, 480}, {340, 410, false, 410, 480},
-      {228, 354, false, 354, 480}, {0, 242, false, 238, 480}}},
+     {{478, 479, true, 7, 8},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {471, 474, false, 476, 479},
+      {452, 466, false, 466, 480},
+      {424, 452, false, 452, 480},
+      {396, 438, false, 438, 480},
+      {340, 410, false, 410, 480},
+      {228, 354, false, 354, 480},
+      {0, 242, false, 238, 480}}},
     {100,
-     {{478, 479, true, 100, 101}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {470, 474, false, 475, 479}, {462, 470, false, 471, 479},
-      {446, 462, false, 463, 479}, {414, 446, false, 447, 479}, {378, 414, false, 443, 479},
-      {80, 280, false, 280, 480}, {0, 80, false, 400, 480}}},
+     {{478, 479, true, 100, 101},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {470, 474, false, 475, 479},
+      {462, 470, false, 471, 479},
+      {446, 462, false, 463, 479},
+      {414, 446, false, 447, 479},
+      {378, 414, false, 443, 479},
+      {80, 280, false, 280, 480},
+      {0, 80, false, 400, 480}}},
     {120,
-     {{478, 479, true, 120, 121}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {470, 474, false, 475, 479}, {462, 470, false, 471, 479},
-      {446, 462, false, 463, 479}, {414, 446, false, 447, 479}, {358, 414, false, 423, 479},
-      {0, 240, false, 240, 480}, {0, 0, false, 480, 480}}},
+     {{478, 479, true, 120, 121},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {470, 474, false, 475, 479},
+      {462, 470, false, 471, 479},
+      {446, 462, false, 463, 479},
+      {414, 446, false, 447, 479},
+      {358, 414, false, 423, 479},
+      {0, 240, false, 240, 480},
+      {0, 0, false, 480, 480}}},
     {128,
-     {{478, 479, true, 128, 129}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {470, 474, false, 475, 479}, {462, 470, false, 471, 479},
-      {446, 462, false, 463, 479}, {414, 446, false, 447, 479}, {350, 414, false, 415, 479},
+     {{478, 479, true, 128, 129},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {470, 474, false, 475, 479},
+      {462, 470, false, 471, 479},
+      {446, 462, false, 463, 479},
+      {414, 446, false, 447, 479},
+      {350, 414, false, 415, 479},
       {0, 224, false, 256, 480}}},
     {198,
-     {{478, 479, true, 198, 199}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {470, 474, false, 475, 479}, {462, 470, false, 471, 479},
-      {446, 462, false, 463, 479}, {414, 446, false, 447, 479}, {350, 414, false, 415, 479},
-      {280, 350, false, 409, 479}, {0, 84, false, 396, 480}}},
+     {{478, 479, true, 198, 199},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {470, 474, false, 475, 479},
+      {462, 470, false, 471, 479},
+      {446, 462, false, 463, 479},
+      {414, 446, false, 447, 479},
+      {350, 414, false, 415, 479},
+      {280, 350, false, 409, 479},
+      {0, 84, false, 396, 480}}},
     {199,
-     {{478, 479, true, 199, 200}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-      {474, 476, false, 477, 479}, {470, 474, false, 475, 479}, {462, 470, false, 471, 479},
-      {446, 462, false, 463, 479}, {414, 446, false, 447, 479}, {350, 414, false, 415, 479},
-      {279, 350, false, 408, 479}, {0, 82, false, 398, 480}}},
+     {{478, 479, true, 199, 200},
+      {477, 478, false, 478, 479},
+      {476, 477, false, 478, 479},
+      {474, 476, false, 477, 479},
+      {470, 474, false, 475, 479},
+      {462, 470, false, 471, 479},
+      {446, 462, false, 463, 479},
+      {414, 446, false, 447, 479},
+      {350, 414, false, 415, 479},
+      {279, 350, false, 408, 479},
+      {0, 82, false, 398, 480}}},
 };
 
 bool SameRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
@@ -417,12 +480,18 @@ TEST_F(GridTest, CopiesOfTheTableInOrder) {
 // all the rows covered so far: the same number of copies, and the whole grid.
 TEST_F(GridTest, BandHeightsDoubleTheirBlocks) {
   DrawPattern();
-  const CopySequence three = {
-      3,
-      {{478, 479, true, 3, 4}, {477, 478, false, 478, 479}, {476, 477, false, 478, 479},
-       {475, 476, false, 478, 479}, {468, 474, false, 474, 480}, {456, 468, false, 468, 480},
-       {432, 456, false, 456, 480}, {384, 432, false, 432, 480}, {288, 384, false, 384, 480},
-       {96, 288, false, 288, 480}, {0, 96, false, 384, 480}}};
+  const CopySequence three = {3,
+                              {{478, 479, true, 3, 4},
+                               {477, 478, false, 478, 479},
+                               {476, 477, false, 478, 479},
+                               {475, 476, false, 478, 479},
+                               {468, 474, false, 474, 480},
+                               {456, 468, false, 468, 480},
+                               {432, 456, false, 456, 480},
+                               {384, 432, false, 432, 480},
+                               {288, 384, false, 384, 480},
+                               {96, 288, false, 288, 480},
+                               {0, 96, false, 384, 480}}};
   StepAt(three.n);
   ExpectCopies(log_, three);
   for (int32_t n : {3, 5, 6, 9, 10, 11, 12, 17, 18, 19, 20, 21, 33, 34}) {
@@ -465,7 +534,7 @@ TEST_F(GridTest, StepGridReturnsTheBlockCount) {
     int32_t last;
     int32_t blocks;
   };
-  const Range ranges[] = {{1, 1, 8},   {2, 2, 7},    {3, 4, 6},     {5, 8, 5},    {9, 16, 4},
+  const Range ranges[] = {{1, 1, 8},   {2, 2, 7},   {3, 4, 6},    {5, 8, 5},    {9, 16, 4},
                           {17, 32, 3}, {33, 64, 2}, {65, 128, 1}, {129, 199, 0}};
   for (const Range& range : ranges) {
     for (int32_t n = range.first; n <= range.last; ++n) EXPECT_EQ(StepAt(n), range.blocks) << "N = " << n;
@@ -479,7 +548,7 @@ TEST_F(GridTest, HeightTurnsAtBothEnds) {
     int32_t next_n;
     int32_t next_shrinking;
   };
-  const Turn turns[] = {{199, 1, 198, 1}, {3, 1, 2, 1},    {2, 1, 1, 0},     {1, 0, 2, 0},
+  const Turn turns[] = {{199, 1, 198, 1}, {3, 1, 2, 1},     {2, 1, 1, 0},    {1, 0, 2, 0},
                         {196, 0, 197, 0}, {197, 0, 198, 1}, {198, 1, 197, 1}};
   for (const Turn& t : turns) {
     StepAt(t.n, t.shrinking);
@@ -539,8 +608,7 @@ TEST(GridOnTheExecutable, CapturedFramesShowTheGridOfTheirHeight) {
   // around it, the turn at 198, and the next visit of 1.
   const std::vector<uint64_t> captured = {1,   2,   3,   100, 193, 194, 195, 196, 197,
                                           198, 199, 200, 201, 395, 396, 397, 593};
-  const auto run = quibtest::RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=600",
-                                      "QUIB_CAPTURE=" + frames.path(),
+  const auto run = quibtest::RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=600", "QUIB_CAPTURE=" + frames.path(),
                                       "QUIB_CAPTURE_FRAMES=1-3,100,193-201,395-397,593"});
   ASSERT_EQ(run.exit_code, 0) << run.standard_error;
   for (uint64_t frame : captured) {

@@ -14,8 +14,8 @@
 #include "display/bitmap_loaders.h"
 #include "display/init_display.h"
 #include "display/surfaces.h"
-#include "gdi/objects.h"
 #include "fault/fault.h"
+#include "gdi/objects.h"
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
 #include "support/malformed_bitmaps.h"
@@ -97,8 +97,8 @@ TEST_F(LoadBitmapTest, ANameThatIsNoResourceIsReadAsAFile) {
 TEST_F(LoadBitmapTest, NeitherResourceNorFileLeavesTheSurfaceAsItWas) {
   fixtures::ScratchFile broken(std::vector<uint8_t>{'B', 'M', 1, 2, 3});
   const std::string missing = std::string(broken.path()) + ".missing";
-  for (LPCSTR name : {static_cast<LPCSTR>(MAKEINTRESOURCEA(999)), missing.c_str(), broken.path(),
-                      static_cast<LPCSTR>(nullptr)}) {
+  for (LPCSTR name :
+       {static_cast<LPCSTR>(MAKEINTRESOURCEA(999)), missing.c_str(), broken.path(), static_cast<LPCSTR>(nullptr)}) {
     EXPECT_EQ(Run([&] { return LoadBitmapToSurface(surface_, name); }), E_FAIL);
     EXPECT_EQ(debugger_, "handle is null\n");
     ExpectUnchanged();

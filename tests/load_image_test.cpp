@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fault/fault.h"
 #include "gdi/bitmap.h"
 #include "gdi/objects.h"
-#include "fault/fault.h"
 #include "support/bitmap_fixtures.h"
 #include "support/gdi_readback.h"
 #include "support/malformed_bitmaps.h"
@@ -60,20 +60,40 @@ int B8(int k) { return (90 + 37 * k) % 256; }
 const Depth kDepths[] = {
     {"1bit", 2, 1, BI_RGB, {}, Index, TableColour},
     {"4bit", kColours, 4, BI_RGB, {}, Index, TableColour},
-    {"16bit555", kColours, 16, BI_RGB, {},
+    {"16bit555",
+     kColours,
+     16,
+     BI_RGB,
+     {},
      [](int k) { return static_cast<uint32_t>(R5(k) << 10 | G5(k) << 5 | B5(k)); },
      [](int k) { return Rgb(R5(k) * 255 / 31, G5(k) * 255 / 31, B5(k) * 255 / 31); }},
-    {"16bit565", kColours, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F},
+    {"16bit565",
+     kColours,
+     16,
+     BI_BITFIELDS,
+     {0xF800, 0x07E0, 0x001F},
      [](int k) { return static_cast<uint32_t>(R5(k) << 11 | G6(k) << 5 | B5(k)); },
      [](int k) { return Rgb(R5(k) * 255 / 31, G6(k) * 255 / 63, B5(k) * 255 / 31); }},
-    {"24bit", kColours, 24, BI_RGB, {},
+    {"24bit",
+     kColours,
+     24,
+     BI_RGB,
+     {},
      [](int k) { return static_cast<uint32_t>(R8(k) << 16 | G8(k) << 8 | B8(k)); },
      [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
-    {"32bit", kColours, 32, BI_RGB, {},
+    {"32bit",
+     kColours,
+     32,
+     BI_RGB,
+     {},
      [](int k) { return static_cast<uint32_t>(0xAB000000u | R8(k) << 16 | G8(k) << 8 | B8(k)); },
      [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
     // Red in the low byte, blue in the third: the masks, not the habit, place them.
-    {"32bitMasks", kColours, 32, BI_BITFIELDS, {0x000000FF, 0x0000FF00, 0x00FF0000},
+    {"32bitMasks",
+     kColours,
+     32,
+     BI_BITFIELDS,
+     {0x000000FF, 0x0000FF00, 0x00FF0000},
      [](int k) { return static_cast<uint32_t>(B8(k) << 16 | G8(k) << 8 | R8(k)); },
      [](int k) { return Rgb(R8(k), G8(k), B8(k)); }},
 };
@@ -111,7 +131,8 @@ std::vector<PALETTEENTRY> TargetPalette(const Depth& d) {
 
 HBITMAP LoadFile(const std::vector<uint8_t>& bytes) {
   fixtures::ScratchFile file(bytes);
-  return static_cast<HBITMAP>(LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+  return static_cast<HBITMAP>(
+      LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
 }
 
 HBITMAP LoadResourceBitmap(LPCSTR name) {
@@ -164,14 +185,15 @@ TEST_P(LoadImageDepthTest, ShowsThePictureInTheNearestColours) {
   EXPECT_TRUE(DeleteObject(bitmap));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllDepths, LoadImageDepthTest,
-    testing::Combine(testing::Range(0, static_cast<int>(std::size(kDepths))), testing::Values(40u, 52u, 56u, 108u, 124u),
-                     testing::Bool(), testing::Bool()),
-    [](const testing::TestParamInfo<DepthCase>& p) {
-      return std::string(kDepths[std::get<0>(p.param)].name) + "_header" + std::to_string(std::get<1>(p.param)) +
-             (std::get<2>(p.param) ? "_topdown" : "_bottomup") + (std::get<3>(p.param) ? "_file" : "_resource");
-    });
+INSTANTIATE_TEST_SUITE_P(AllDepths, LoadImageDepthTest,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kDepths))),
+                                          testing::Values(40u, 52u, 56u, 108u, 124u), testing::Bool(), testing::Bool()),
+                         [](const testing::TestParamInfo<DepthCase>& p) {
+                           return std::string(kDepths[std::get<0>(p.param)].name) + "_header" +
+                                  std::to_string(std::get<1>(p.param)) +
+                                  (std::get<2>(p.param) ? "_topdown" : "_bottomup") +
+                                  (std::get<3>(p.param) ? "_file" : "_resource");
+                         });
 
 // 8-bit indices arrive unchanged, whatever colours the bitmap's table or the target's
 // palette hold.
@@ -212,14 +234,16 @@ TEST_F(LoadImageTest, TheDemosBitmapsLoadFromResourceAndFile) {
     const std::string path = std::string(QUIB_SOURCE_DIR) + "/" + c.file;
     HBITMAP loaded[] = {
         LoadResourceBitmap(MAKEINTRESOURCEA(c.id)),
-        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE)),
+        static_cast<HBITMAP>(
+            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE)),
     };
     for (HBITMAP bitmap : loaded) {
       ASSERT_NE(bitmap, nullptr) << c.file;
       const fixtures::Pixels8 shown = fixtures::BlitInto(bitmap, c.width, c.height, nullptr);
       for (int y = 0; y < c.height; ++y) {
         const uint8_t* row = file.data() + 1078 + static_cast<size_t>(c.height - 1 - y) * c.width;
-        ASSERT_EQ(std::memcmp(&shown.pixels[static_cast<size_t>(y) * c.width], row, c.width), 0) << c.file << " row " << y;
+        ASSERT_EQ(std::memcmp(&shown.pixels[static_cast<size_t>(y) * c.width], row, c.width), 0)
+            << c.file << " row " << y;
       }
       DeleteObject(bitmap);
     }
@@ -272,11 +296,14 @@ TEST_F(LoadImageTest, RefusesWhatItDoesNotLoad) {
       {"a device-dependent bitmap", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, 0, 0, 0},
       {"an unknown flag", self, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION | 0x8000, 0, 0},
       {"the system's bitmaps", nullptr, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
-      {"another module", reinterpret_cast<HINSTANCE>(&foreign), MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
+      {"another module", reinterpret_cast<HINSTANCE>(&foreign), MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION,
+       0, 0},
       {"no such resource", self, MAKEINTRESOURCEA(8), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
-      {"a resource name as a file", nullptr, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
+      {"a resource name as a file", nullptr, MAKEINTRESOURCEA(7), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE,
+       0, 0},
       {"no such file", nullptr, "no-such-file.bmp", IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
-      {"the file, as a check of the case", nullptr, file.path(), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0, 0},
+      {"the file, as a check of the case", nullptr, file.path(), IMAGE_BITMAP, LR_CREATEDIBSECTION | LR_LOADFROMFILE, 0,
+       0},
       {"a file path as a resource", self, file.path(), IMAGE_BITMAP, LR_CREATEDIBSECTION, 0, 0},
   };
   for (const Case& c : cases) {
@@ -332,7 +359,8 @@ TEST_F(LoadImageTest, TruncatedBitmapsGiveNull) {
   const std::vector<uint8_t> dib = fixtures::SoundDib();
   const std::vector<uint8_t> file = fixtures::AsBmpFile(dib);
   for (size_t size = 0; size < dib.size(); ++size) {
-    fixtures::ScopedBitmapResources resources({{7, nullptr, std::vector<uint8_t>(dib.begin(), dib.begin() + static_cast<long>(size))}});
+    fixtures::ScopedBitmapResources resources(
+        {{7, nullptr, std::vector<uint8_t>(dib.begin(), dib.begin() + static_cast<long>(size))}});
     ASSERT_EQ(LoadResourceBitmap(MAKEINTRESOURCEA(7)), nullptr) << "resource of " << size << " bytes";
   }
   for (size_t size = 0; size < file.size(); ++size) {
@@ -368,8 +396,8 @@ TEST_F(LoadImageTest, RandomlyDamagedHeadersAreSurvived) {
   int loaded = 0;
   for (int round = 0; round < 3000; ++round) {
     const Depth& d = kDepths[round % std::size(kDepths)];
-    const std::vector<uint8_t> dib = fixtures::Damaged(
-        fixtures::PackedBitmap(RecipeFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0)), random);
+    const std::vector<uint8_t> dib =
+        fixtures::Damaged(fixtures::PackedBitmap(RecipeFor(d, (round / 7) % 2 ? 124 : 40, round % 3 == 0)), random);
     const bool from_file = round % 2 == 0;
     HBITMAP bitmap = nullptr;
     if (from_file) {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "display/bitmap_loaders.h"
-#include "kernel/file.h"
 #include "fault/fault.h"
+#include "kernel/file.h"
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
 #include "support/malformed_bitmaps.h"
@@ -63,8 +63,8 @@ class LoadPaletteTest : public quibtest::DirectDrawTest {
   static void ExpectTaken(const Loaded& got, const std::vector<RGBQUAD>& table, int taken, const std::string& what) {
     ASSERT_TRUE(got.made) << what;
     for (int k = 0; k < 256; ++k) {
-      const PALETTEENTRY want = k < taken ? PALETTEENTRY{table[k].rgbRed, table[k].rgbGreen, table[k].rgbBlue, 0}
-                                          : fixtures::RampColour(k);
+      const PALETTEENTRY want =
+          k < taken ? PALETTEENTRY{table[k].rgbRed, table[k].rgbGreen, table[k].rgbBlue, 0} : fixtures::RampColour(k);
       ASSERT_TRUE(Same(got.entries[k], want)) << what << ": entry " << k << " is " << Show(got.entries[k]);
     }
   }
@@ -75,8 +75,7 @@ class LoadPaletteTest : public quibtest::DirectDrawTest {
     int wrong = 0;
     for (int i = 0; i < 256 && wrong < 5; ++i) {
       if (Same(got.entries[i], expected(i))) continue;
-      ADD_FAILURE() << what << ": entry " << i << " is " << Show(got.entries[i]) << ", expected "
-                    << Show(expected(i));
+      ADD_FAILURE() << what << ": entry " << i << " is " << Show(got.entries[i]) << ", expected " << Show(expected(i));
       ++wrong;
     }
   }
@@ -249,11 +248,8 @@ TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackForEachSource) {
     const char* what;
     BitmapRecipe recipe;
   } cases[] = {
-      {"header of 39 bytes", with(39, 8)},
-      {"header of 12 bytes", with(12, 8)},
-      {"16 bits a pixel", with(40, 16)},
-      {"24 bits a pixel", with(40, 24)},
-      {"32 bits a pixel", with(40, 32)},
+      {"header of 39 bytes", with(39, 8)}, {"header of 12 bytes", with(12, 8)}, {"16 bits a pixel", with(40, 16)},
+      {"24 bits a pixel", with(40, 24)},   {"32 bits a pixel", with(40, 32)},
   };
   for (const Case& c : cases) {
     // A resource keeps the ramp.
@@ -267,7 +263,8 @@ TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackForEachSource) {
     const Loaded from_file = Load(file.path());
     ASSERT_TRUE(from_file.made);
     for (int k = 0; k < 256; ++k) {
-      const PALETTEENTRY want = static_cast<size_t>(58 + 4 * k) <= bytes.size() ? Raw(bytes, 54 + 4 * k) : fixtures::RampColour(k);
+      const PALETTEENTRY want =
+          static_cast<size_t>(58 + 4 * k) <= bytes.size() ? Raw(bytes, 54 + 4 * k) : fixtures::RampColour(k);
       ASSERT_TRUE(Same(from_file.entries[k], want)) << c.what << " file entry " << k;
     }
     EXPECT_EQ(from_file.debugger, "") << c.what;

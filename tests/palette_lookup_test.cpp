@@ -56,7 +56,8 @@ TEST(ExpandIndices, FillsTheAreaAndNothingElse) {
         continue;
       }
       const int index = y * 50 + x * 13;
-      const uint32_t expected = 0xFF000000u | uint32_t(index) << 16 | uint32_t(255 - index) << 8 | uint32_t(index * 7 & 255);
+      const uint32_t expected =
+          0xFF000000u | uint32_t(index) << 16 | uint32_t(255 - index) << 8 | uint32_t(index * 7 & 255);
       EXPECT_EQ(pixel, expected) << x << "," << y;
     }
   }

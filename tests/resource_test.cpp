@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/resource.h"
 #include "fault/fault.h"
+#include "kernel/resource.h"
 #include "support/bitmap_fixtures.h"
 #include "windows.h"
 
@@ -209,7 +209,7 @@ TEST_F(ResourceTest, NamedResourcesAndNamedTypesMatchWithoutCase) {
   kernel::ResourceTableForTesting(table, 2);
   EXPECT_EQ(Load(nullptr, "TITLE", "tune").data, bytes.data());
   EXPECT_EQ(Load(nullptr, "title", "TUNE").size, 5u);
-  EXPECT_EQ(FindResourceA(nullptr, "Title", RT_BITMAP), nullptr);     // a named type is no integer one
+  EXPECT_EQ(FindResourceA(nullptr, "Title", RT_BITMAP), nullptr);                // a named type is no integer one
   EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(123), RT_BITMAP), nullptr);  // the real table is away
   EXPECT_EQ(Load(nullptr, "#7", "#2").size, 3u);
   kernel::ResourceTableForTesting(nullptr, 0);

@@ -25,15 +25,15 @@ struct RectCase {
 // Worked by hand: the multiple (or 4:3 size) that fits, then half the leftover each side.
 const RectCase kRectCases[] = {
     {640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}},
-    {1280, 1024, {0, 32, 1280, 960}, {0, 32, 1280, 960}},         // the Xvfb screen of the window test
-    {1920, 1080, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},     // Full HD: 2x, bars all round
-    {2560, 1440, {320, 0, 1920, 1440}, {320, 0, 1920, 1440}},     // 3x exactly fills the height
-    {3840, 2160, {640, 120, 2560, 1920}, {480, 0, 2880, 2160}},   // 4K: 4x
-    {1000, 500, {180, 10, 640, 480}, {167, 0, 666, 500}},         // a window made wide
-    {700, 1400, {30, 460, 640, 480}, {0, 437, 700, 525}},         // a window made tall
-    {1281, 481, {320, 0, 640, 480}, {320, 0, 641, 481}},          // odd leftovers round down
-    {320, 200, {27, 0, 266, 200}, {27, 0, 266, 200}},             // smaller than the mode: fit
-    {0, 480, {0, 0, 0, 0}, {0, 0, 0, 0}},                          // a drawable of no size
+    {1280, 1024, {0, 32, 1280, 960}, {0, 32, 1280, 960}},        // the Xvfb screen of the window test
+    {1920, 1080, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},    // Full HD: 2x, bars all round
+    {2560, 1440, {320, 0, 1920, 1440}, {320, 0, 1920, 1440}},    // 3x exactly fills the height
+    {3840, 2160, {640, 120, 2560, 1920}, {480, 0, 2880, 2160}},  // 4K: 4x
+    {1000, 500, {180, 10, 640, 480}, {167, 0, 666, 500}},        // a window made wide
+    {700, 1400, {30, 460, 640, 480}, {0, 437, 700, 525}},        // a window made tall
+    {1281, 481, {320, 0, 640, 480}, {320, 0, 641, 481}},         // odd leftovers round down
+    {320, 200, {27, 0, 266, 200}, {27, 0, 266, 200}},            // smaller than the mode: fit
+    {0, 480, {0, 0, 0, 0}, {0, 0, 0, 0}},                        // a drawable of no size
 };
 
 class RectTest : public testing::TestWithParam<RectCase> {};
@@ -96,8 +96,8 @@ TEST(InitialWindowMultiple, LeavesRoomForPanelsAndFrames) {
     int multiple;
   } cases[] = {
       {1280, 1024, 1},  // 2x would fill the screen to its edges
-      {1920, 1080, 2},  {1920, 1200, 2}, {2560, 1440, 2}, {3840, 2160, 4},
-      {1366, 768, 1},   {800, 600, 1},   {640, 480, 1},   // never below 1
+      {1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 2}, {3840, 2160, 4},
+      {1366, 768, 1},  {800, 600, 1},   {640, 480, 1},  // never below 1
       {320, 200, 1},
   };
   for (const auto& c : cases) {
@@ -127,9 +127,8 @@ TEST(ToSource, PointsOverTheBarsGoToTheNearestEdge) {
   const struct {
     int out_x, out_y, x, y;
   } cases[] = {
-      {0, 0, 0, 0},         {1919, 1079, 639, 479}, {319, 500, 0, 220}, {1600, 500, 639, 220},
-      {900, 59, 290, 0},    {900, 1020, 290, 479},  {-50, -50, 0, 0},   {320, 60, 0, 0},
-      {1599, 1019, 639, 479},
+      {0, 0, 0, 0},          {1919, 1079, 639, 479}, {319, 500, 0, 220}, {1600, 500, 639, 220},  {900, 59, 290, 0},
+      {900, 1020, 290, 479}, {-50, -50, 0, 0},       {320, 60, 0, 0},    {1599, 1019, 639, 479},
   };
   for (const auto& c : cases) {
     const SourcePoint p = ToSource(picture, 640, 480, c.out_x, c.out_y);

@@ -191,12 +191,9 @@ TEST_F(ScrollerBlits, EmptyTextScrollsBlankCellsWithoutReadingPastItsEnd) {
 uint8_t SheetPixel(int32_t x, int32_t y) {
   const int32_t cell_row = y / 32;
   switch (y % 32) {
-    case 0:
-      return static_cast<uint8_t>(x);
-    case 1:
-      return static_cast<uint8_t>(cell_row * 8 + x / 256 + 100);
-    default:
-      return static_cast<uint8_t>(x * 7 + y * 13);
+    case 0: return static_cast<uint8_t>(x);
+    case 1: return static_cast<uint8_t>(cell_row * 8 + x / 256 + 100);
+    default: return static_cast<uint8_t>(x * 7 + y * 13);
   }
 }
 
@@ -291,15 +288,14 @@ TEST_P(StripAfterSteps, HoldsTheGlyphColumnsTheModelSays) {
 // its first 128 steps and fetches "o" at the 129th.
 INSTANTIATE_TEST_SUITE_P(
     Scroller, StripAfterSteps,
-    testing::Values(StripCase{"bottom_1", false, 1}, StripCase{"bottom_2", false, 2},
-                    StripCase{"bottom_3", false, 3}, StripCase{"bottom_32", false, 32},
-                    StripCase{"bottom_33", false, 33}, StripCase{"bottom_34", false, 34},
-                    StripCase{"bottom_638", false, 638}, StripCase{"bottom_639", false, 639},
-                    StripCase{"bottom_640", false, 640}, StripCase{"bottom_2175", false, 2175},
-                    StripCase{"bottom_2176", false, 2176}, StripCase{"bottom_2177", false, 2177},
-                    StripCase{"bottom_2178", false, 2178}, StripCase{"bottom_4391", false, 4391},
-                    StripCase{"top_1", true, 1}, StripCase{"top_128", true, 128}, StripCase{"top_129", true, 129},
-                    StripCase{"top_130", true, 130}, StripCase{"top_2176", true, 2176},
+    testing::Values(StripCase{"bottom_1", false, 1}, StripCase{"bottom_2", false, 2}, StripCase{"bottom_3", false, 3},
+                    StripCase{"bottom_32", false, 32}, StripCase{"bottom_33", false, 33},
+                    StripCase{"bottom_34", false, 34}, StripCase{"bottom_638", false, 638},
+                    StripCase{"bottom_639", false, 639}, StripCase{"bottom_640", false, 640},
+                    StripCase{"bottom_2175", false, 2175}, StripCase{"bottom_2176", false, 2176},
+                    StripCase{"bottom_2177", false, 2177}, StripCase{"bottom_2178", false, 2178},
+                    StripCase{"bottom_4391", false, 4391}, StripCase{"top_1", true, 1}, StripCase{"top_128", true, 128},
+                    StripCase{"top_129", true, 129}, StripCase{"top_130", true, 130}, StripCase{"top_2176", true, 2176},
                     StripCase{"top_2177", true, 2177}, StripCase{"top_3000", true, 3000}),
     [](const testing::TestParamInfo<StripCase>& param_info) { return std::string(param_info.param.name); });
 
@@ -313,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScrollersOnTheExecutable, CapturedFramesShowBothStripsKeyedOverGridAndLogo) {
   frame_model::Artwork artwork;
   ASSERT_TRUE(frame_model::LoadArtwork(&artwork));
-  const std::vector<frame_model::Captured> captured = frame_model::CaptureAndCompare(
-      artwork, {1, 2, 32, 33, 128, 129, 130, 508, 638, 639, 640, 2176, 2177, 3000});
+  const std::vector<frame_model::Captured> captured =
+      frame_model::CaptureAndCompare(artwork, {1, 2, 32, 33, 128, 129, 130, 508, 638, 639, 640, 2176, 2177, 3000});
   ASSERT_EQ(captured.size(), 14u);
   for (const frame_model::Captured& c : captured) {
     const uint64_t frame = c.frame;

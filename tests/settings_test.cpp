@@ -38,10 +38,10 @@ TEST(Settings, DefaultsWithNothingSet) {
 }
 
 TEST(Settings, ReadsEveryVariable) {
-  const Parsed p = ParseOne({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=frames",
-                             "QUIB_CAPTURE_FRAMES=1-5,199,540", "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1",
-                             "QUIB_SCALE=fit", "QUIB_VSYNC=0", "QUIB_FAULT_CALLS=1",
-                             "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
+  const Parsed p =
+      ParseOne({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=frames", "QUIB_CAPTURE_FRAMES=1-5,199,540",
+                "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1", "QUIB_SCALE=fit", "QUIB_VSYNC=0", "QUIB_FAULT_CALLS=1",
+                "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.s.video, settings::VideoKind::Headless);
   EXPECT_EQ(p.s.escape_after, 60u);
@@ -94,16 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"QUIB_ESCAPE_AFTER=-5", "QUIB_ESCAPE_AFTER"},
                     Refused{"QUIB_ESCAPE_AFTER=12abc", "QUIB_ESCAPE_AFTER"},
                     Refused{"QUIB_ESCAPE_AFTER=99999999999999999999999", "QUIB_ESCAPE_AFTER"},
-                    Refused{"QUIB_CAPTURE=", "QUIB_CAPTURE"},
-                    Refused{"QUIB_CAPTURE_FRAMES=5-3", "QUIB_CAPTURE_FRAMES"},
+                    Refused{"QUIB_CAPTURE=", "QUIB_CAPTURE"}, Refused{"QUIB_CAPTURE_FRAMES=5-3", "QUIB_CAPTURE_FRAMES"},
                     Refused{"QUIB_CAPTURE_FRAMES=0", "QUIB_CAPTURE_FRAMES"},
                     Refused{"QUIB_CAPTURE_FRAMES=1,,2", "QUIB_CAPTURE_FRAMES"},
-                    Refused{"QUIB_CAPTURE_FRAMES=1-", "QUIB_CAPTURE_FRAMES"},
-                    Refused{"QUIB_REFRESH=0", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=nan", "QUIB_REFRESH"},
-                    Refused{"QUIB_REFRESH=60hz", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=1e9", "QUIB_REFRESH"},
-                    Refused{"QUIB_FAULT=Nothing", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"},
-                    Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"},
-                    Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
+                    Refused{"QUIB_CAPTURE_FRAMES=1-", "QUIB_CAPTURE_FRAMES"}, Refused{"QUIB_REFRESH=0", "QUIB_REFRESH"},
+                    Refused{"QUIB_REFRESH=nan", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=60hz", "QUIB_REFRESH"},
+                    Refused{"QUIB_REFRESH=1e9", "QUIB_REFRESH"}, Refused{"QUIB_FAULT=Nothing", "QUIB_FAULT"},
+                    Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"},
+                    Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
                     Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
                     Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
                     Refused{"QUIB_", "QUIB_"}),

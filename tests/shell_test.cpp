@@ -81,21 +81,20 @@ TEST_P(FailedSetUp, ShowsTheStepsMessageAndShowsNoFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, FailedSetUp,
-    testing::Values(
-        SetUpFailure{"DirectDrawCreate", "Couldn't create DirectDraw object."},
-        SetUpFailure{"DirectDrawCreate=1", "Couldn't create DirectDraw object."},
-        SetUpFailure{"SetCooperativeLevel", "Couldn't set cooperative level."},
-        SetUpFailure{"SetCooperativeLevel=1", "Couldn't set cooperative level."},
-        SetUpFailure{"SetDisplayMode=0x88760078", "Couldn't set display mode."},
-        SetUpFailure{"GetCaps", "Couldn't get video card capabilities. Error = 0x80004005"},
-        SetUpFailure{"CreateSurface@1", "Couldn't create sprite surface. Error = 0x80004005"},
-        SetUpFailure{"CreateSurface@2=0x8007000e", "Couldn't create font surface. Error = 0x8007000e"},
-        SetUpFailure{"CreateSurface@3", "Couldn't create offscreen video buffer. Error = 0x80004005"},
-        SetUpFailure{"CreateSurface@4", "Couldn't create offscreen scroll surface 1. Error = 0x80004005"},
-        SetUpFailure{"CreateSurface@5", "Couldn't create offscreen scroll surface 2. Error = 0x80004005"},
-        SetUpFailure{"CreateSurface@6=-1", "Couldn't create offscreen pattern. Error = 0xffffffff"},
-        SetUpFailure{"CreateSurface@7=0x88760096", "Couldn't create primary surface. Error = 0x88760096"},
-        SetUpFailure{"GetAttachedSurface=0x887600ff", "Couldn't find the back buffer. Error = 0x887600ff"}),
+    testing::Values(SetUpFailure{"DirectDrawCreate", "Couldn't create DirectDraw object."},
+                    SetUpFailure{"DirectDrawCreate=1", "Couldn't create DirectDraw object."},
+                    SetUpFailure{"SetCooperativeLevel", "Couldn't set cooperative level."},
+                    SetUpFailure{"SetCooperativeLevel=1", "Couldn't set cooperative level."},
+                    SetUpFailure{"SetDisplayMode=0x88760078", "Couldn't set display mode."},
+                    SetUpFailure{"GetCaps", "Couldn't get video card capabilities. Error = 0x80004005"},
+                    SetUpFailure{"CreateSurface@1", "Couldn't create sprite surface. Error = 0x80004005"},
+                    SetUpFailure{"CreateSurface@2=0x8007000e", "Couldn't create font surface. Error = 0x8007000e"},
+                    SetUpFailure{"CreateSurface@3", "Couldn't create offscreen video buffer. Error = 0x80004005"},
+                    SetUpFailure{"CreateSurface@4", "Couldn't create offscreen scroll surface 1. Error = 0x80004005"},
+                    SetUpFailure{"CreateSurface@5", "Couldn't create offscreen scroll surface 2. Error = 0x80004005"},
+                    SetUpFailure{"CreateSurface@6=-1", "Couldn't create offscreen pattern. Error = 0xffffffff"},
+                    SetUpFailure{"CreateSurface@7=0x88760096", "Couldn't create primary surface. Error = 0x88760096"},
+                    SetUpFailure{"GetAttachedSurface=0x887600ff", "Couldn't find the back buffer. Error = 0x887600ff"}),
     [](const testing::TestParamInfo<SetUpFailure>& p) { return quibtest::ParamName(p.index, p.param.fault); });
 
 // Only the first two calls must give exactly 0: a positive result of any later call

@@ -33,8 +33,8 @@ enum class Moment {
   SettingTheMode,   // set-up, the window made but hidden
   FirstFrame,
   FifthFrame,
-  SetUpErrorBox,    // the "Error Handler" box of a failed set-up
-  FlipErrorBox,     // the box of a failed flip
+  SetUpErrorBox,  // the "Error Handler" box of a failed set-up
+  FlipErrorBox,   // the box of a failed flip
 };
 
 struct Case {
@@ -113,8 +113,9 @@ class SignallingOutput final : public video::Output {
   std::fprintf(stderr, "status %d, frames %d, raised %d, modes %d set %d restored, %zu surfaces %zu objects left\n",
                status, output->frames, output->raised, output->modes_set, output->modes_restored,
                ddraw::LiveSurfaceCount(), ddraw::LiveObjectCount());
-  const bool released = ddraw::LiveSurfaceCount() == 0 && ddraw::LiveObjectCount() == 0 && DirectDrawObject == nullptr &&
-                        output->modes_restored == output->modes_set && output->modes_set == 1;
+  const bool released = ddraw::LiveSurfaceCount() == 0 && ddraw::LiveObjectCount() == 0 &&
+                        DirectDrawObject == nullptr && output->modes_restored == output->modes_set &&
+                        output->modes_set == 1;
   std::_Exit(output->raised && status == c.status && output->frames == c.frames && released ? 0 : 1);
 }
 
@@ -129,19 +130,20 @@ TEST_P(SignalAt, EndsTheDemoWithTheDisplayGivenBack) {
 // the queue finds the close request, so no frame is drawn. After a frame's signal the
 // next look finds it: no further frame. A box of a failed step is the end already:
 // the demo ends by that failure's path once the box returns.
-INSTANTIATE_TEST_SUITE_P(
-    EveryMoment, SignalAt,
-    testing::Values(Case{Moment::BeforeTheWindow, SIGINT, "before the window, SIGINT", 0, 0},
-                    Case{Moment::BeforeTheWindow, SIGTERM, "before the window, SIGTERM", 0, 0},
-                    Case{Moment::SettingTheMode, SIGINT, "setting the mode, SIGINT", 0, 0},
-                    Case{Moment::SettingTheMode, SIGTERM, "setting the mode, SIGTERM", 0, 0},
-                    Case{Moment::FirstFrame, SIGINT, "first frame, SIGINT", 0, 1},
-                    Case{Moment::FifthFrame, SIGTERM, "fifth frame, SIGTERM", 0, 5},
-                    Case{Moment::SetUpErrorBox, SIGTERM, "set-up error box, SIGTERM", 1, 0},
-                    Case{Moment::SetUpErrorBox, SIGINT, "set-up error box, SIGINT", 1, 0},
-                    Case{Moment::FlipErrorBox, SIGINT, "flip error box, SIGINT", 1, 2},
-                    Case{Moment::FlipErrorBox, SIGTERM, "flip error box, SIGTERM", 1, 2}),
-    [](const testing::TestParamInfo<Case>& p) { return quibtest::ParamName(p.index, p.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryMoment, SignalAt,
+                         testing::Values(Case{Moment::BeforeTheWindow, SIGINT, "before the window, SIGINT", 0, 0},
+                                         Case{Moment::BeforeTheWindow, SIGTERM, "before the window, SIGTERM", 0, 0},
+                                         Case{Moment::SettingTheMode, SIGINT, "setting the mode, SIGINT", 0, 0},
+                                         Case{Moment::SettingTheMode, SIGTERM, "setting the mode, SIGTERM", 0, 0},
+                                         Case{Moment::FirstFrame, SIGINT, "first frame, SIGINT", 0, 1},
+                                         Case{Moment::FifthFrame, SIGTERM, "fifth frame, SIGTERM", 0, 5},
+                                         Case{Moment::SetUpErrorBox, SIGTERM, "set-up error box, SIGTERM", 1, 0},
+                                         Case{Moment::SetUpErrorBox, SIGINT, "set-up error box, SIGINT", 1, 0},
+                                         Case{Moment::FlipErrorBox, SIGINT, "flip error box, SIGINT", 1, 2},
+                                         Case{Moment::FlipErrorBox, SIGTERM, "flip error box, SIGTERM", 1, 2}),
+                         [](const testing::TestParamInfo<Case>& p) {
+                           return quibtest::ParamName(p.index, p.param.name);
+                         });
 
 // True once the process catches both signals: from then on they end it cleanly.
 bool CatchesSignals(pid_t pid) {

@@ -35,7 +35,7 @@ bool VariantSupported(Variant variant) {
 #if defined(__x86_64__)
     case Variant::Sse2: return true;  // part of x86-64 itself
     case Variant::Avx2:
-      __builtin_cpu_init();  // may run before the runtime's own initialisers
+      __builtin_cpu_init();                   // may run before the runtime's own initialisers
       return __builtin_cpu_supports("avx2");  // false too when the system keeps no AVX state
 #endif
     default: return false;

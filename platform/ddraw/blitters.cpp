@@ -37,8 +37,7 @@ rows::KeyedRowLoop LoopOf(cpu::Variant variant) {
 namespace rows {
 
 // One subtraction and one unsigned compare per pixel, both on bytes, with no branch.
-void KeyedRowPlain(uint8_t* __restrict target, const uint8_t* __restrict source, int width, uint8_t low,
-                   uint8_t span) {
+void KeyedRowPlain(uint8_t* __restrict target, const uint8_t* __restrict source, int width, uint8_t low, uint8_t span) {
   for (int x = 0; x < width; ++x) {
     const uint8_t p = source[x];
     target[x] = static_cast<uint8_t>(p - low) <= span ? target[x] : p;
@@ -56,8 +55,8 @@ void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t c
   for (int y = 0; y < height; ++y) std::memset(target + y * pitch, colour, static_cast<size_t>(width));
 }
 
-void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-              int width, int height) {
+void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+              int height) {
   if (width <= 0 || height <= 0 || target == source) return;
   const size_t row = static_cast<size_t>(width);
   if (target_pitch == width && source_pitch == width) {
@@ -71,8 +70,8 @@ void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, pt
   }
 }
 
-void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-                   int width, int height, uint32_t key_low, uint32_t key_high, uint8_t* scratch) {
+void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+                   int height, uint32_t key_low, uint32_t key_high, uint8_t* scratch) {
   if (width <= 0 || height <= 0) return;
   // Only byte values can match; a range that holds none is a plain copy.
   key_high = std::min<uint32_t>(key_high, 255);

@@ -17,15 +17,15 @@ namespace ddraw {
 void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t colour);
 
 // The source block is copied onto the target block.
-void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-              int width, int height);
+void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+              int height);
 
 // As CopyRows, but a source pixel p with key_low <= p <= key_high leaves its target
 // pixel unchanged (a range whose high is below its low keys nothing). When target and
 // source share one buffer, scratch must hold at least width bytes: a target row that
 // overlaps its own source row is read through it.
-void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-                   int width, int height, uint32_t key_low, uint32_t key_high, uint8_t* scratch);
+void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+                   int height, uint32_t key_low, uint32_t key_high, uint8_t* scratch);
 
 // Fills and copies are memset and memmove, which pick their own best code. The keyed
 // row has a loop per processor family, run as cpu/variant.h chooses.
@@ -33,10 +33,10 @@ void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* sourc
 namespace reference {
 
 void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t colour);
-void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-              int width, int height);
-void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-                   int width, int height, uint32_t key_low, uint32_t key_high);
+void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+              int height);
+void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+                   int height, uint32_t key_low, uint32_t key_high);
 
 }  // namespace reference
 }  // namespace ddraw

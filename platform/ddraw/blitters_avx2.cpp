@@ -10,8 +10,7 @@
 namespace ddraw::rows {
 namespace {
 
-__attribute__((target("avx2"))) inline void Blend32(uint8_t* target, const uint8_t* source, __m256i low,
-                                                    __m256i span) {
+__attribute__((target("avx2"))) inline void Blend32(uint8_t* target, const uint8_t* source, __m256i low, __m256i span) {
   const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
   const __m256i offset = _mm256_sub_epi8(p, low);
   const __m256i keyed = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, span), offset);  // offset <= span

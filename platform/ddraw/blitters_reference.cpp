@@ -22,13 +22,13 @@ void FillRows(uint8_t* target, ptrdiff_t pitch, int width, int height, uint8_t c
     for (int x = 0; x < width; ++x) target[y * pitch + x] = colour;
 }
 
-void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-              int width, int height) {
+void CopyRows(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+              int height) {
   CopyRowsKeyed(target, target_pitch, source, source_pitch, width, height, 1, 0);
 }
 
-void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch,
-                   int width, int height, uint32_t key_low, uint32_t key_high) {
+void CopyRowsKeyed(uint8_t* target, ptrdiff_t target_pitch, const uint8_t* source, ptrdiff_t source_pitch, int width,
+                   int height, uint32_t key_low, uint32_t key_high) {
   const std::vector<uint8_t> block = ReadBlock(source, source_pitch, width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

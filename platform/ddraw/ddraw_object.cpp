@@ -28,11 +28,11 @@ constexpr DWORD kModeBits = 8;
 constexpr DWORD kMaxSide = 16384;
 constexpr uint64_t kMaxSurfaceBytes = uint64_t{64} << 20;
 
-constexpr DWORD kDescFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_BACKBUFFERCOUNT | DDSD_PIXELFORMAT |
-                             DDSD_CKSRCBLT;
+constexpr DWORD kDescFlags =
+    DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_BACKBUFFERCOUNT | DDSD_PIXELFORMAT | DDSD_CKSRCBLT;
 constexpr DWORD kMemoryCaps = DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY;
-constexpr DWORD kCreateCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
-                              kMemoryCaps;
+constexpr DWORD kCreateCaps =
+    DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | kMemoryCaps;
 constexpr DWORD kSurfaceCaps = kCreateCaps | DDSCAPS_BACKBUFFER | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE;
 
 bool IsPaletteIndexed8(const DDPIXELFORMAT& format) {
@@ -220,8 +220,7 @@ HRESULT DirectDraw::DoCreateSurface(const DDSURFACEDESC& desc, Surface** out) {
   if (desc.dwFlags & ~kDescFlags) return DDERR_INVALIDPARAMS;
   DWORD caps = (desc.dwFlags & DDSD_CAPS) ? desc.ddsCaps.dwCaps : DDSCAPS_OFFSCREENPLAIN;
   if ((caps & ~kCreateCaps) || (caps & kMemoryCaps) == kMemoryCaps) return DDERR_INVALIDCAPS;
-  if ((desc.dwFlags & DDSD_PIXELFORMAT) && !IsPaletteIndexed8(desc.ddpfPixelFormat))
-    return DDERR_INVALIDPIXELFORMAT;
+  if ((desc.dwFlags & DDSD_PIXELFORMAT) && !IsPaletteIndexed8(desc.ddpfPixelFormat)) return DDERR_INVALIDPIXELFORMAT;
   if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(desc, out);
 
   if ((caps & (DDSCAPS_FLIP | DDSCAPS_COMPLEX)) || (desc.dwFlags & DDSD_BACKBUFFERCOUNT)) return DDERR_INVALIDCAPS;

@@ -140,8 +140,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
 // DDERR_INVALIDOBJECT for the source as Blt; DDERR_INVALIDRECT when the source
 // rectangle is inverted or leaves the source, or the copy would leave the target;
 // DDERR_COLORKEYNOTSET when the source has no key.
-HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
-                         DWORD dwTrans) {
+HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans) {
   return Faultable(FaultOp::BltFast, [&] { return DoBltFast(dwX, dwY, lpDDSrcSurface, lpSrcRect, dwTrans); });
 }
 
@@ -197,7 +196,7 @@ HRESULT Surface::DoFlip(LPDIRECTDRAWSURFACE override_surface, DWORD flags) {
   if (override_surface && LiveSurface(override_surface) != back_buffer) return DDERR_INVALIDPARAMS;
   if (dc_ || back_buffer->dc_) return DDERR_SURFACEBUSY;
   std::swap(pixels_, back_buffer->pixels_);
-  const video::Frame frame{Pixels(), width, height, pitch, palette_ ? palette_->Entries() : GreyRamp(),
+  const video::Frame frame{Pixels(),        width, height, pitch, palette_ ? palette_->Entries() : GreyRamp(),
                            PaletteVersion()};
   return video::ShowFrame(frame);
 }

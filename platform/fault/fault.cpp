@@ -7,10 +7,23 @@ namespace fault {
 namespace {
 
 constexpr const char* kOpNames[] = {
-    "DirectDrawCreate", "SetCooperativeLevel", "SetDisplayMode", "GetCaps",   "CreateSurface",
-    "GetAttachedSurface", "CreatePalette",     "SetPalette",     "Flip",      "Blt",
-    "BltFast",          "GetDC",               "LoadImageA",     "FindResourceA", "LockResource",
-    "CreateCompatibleDC", "_lopen",
+    "DirectDrawCreate",
+    "SetCooperativeLevel",
+    "SetDisplayMode",
+    "GetCaps",
+    "CreateSurface",
+    "GetAttachedSurface",
+    "CreatePalette",
+    "SetPalette",
+    "Flip",
+    "Blt",
+    "BltFast",
+    "GetDC",
+    "LoadImageA",
+    "FindResourceA",
+    "LockResource",
+    "CreateCompatibleDC",
+    "_lopen",
 };
 static_assert(sizeof kOpNames / sizeof kOpNames[0] == static_cast<size_t>(FaultOp::Count));
 

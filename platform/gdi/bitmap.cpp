@@ -23,12 +23,9 @@ const uint8_t* Bitmap::Row(int y) const {
 
 uint8_t Bitmap::IndexAt(const uint8_t* row, int x) const {
   switch (bits_per_pixel) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    default:
-      return row[x];
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    default: return row[x];
   }
 }
 

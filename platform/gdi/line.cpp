@@ -15,9 +15,7 @@ namespace {
 // Device coordinates are 27-bit signed numbers, as in GDI; a line past that fails.
 constexpr int64_t kCoordinateLimit = int64_t{1} << 27;
 
-bool InDeviceSpace(POINT p) {
-  return std::llabs(p.x) < kCoordinateLimit && std::llabs(p.y) < kCoordinateLimit;
-}
+bool InDeviceSpace(POINT p) { return std::llabs(p.x) < kCoordinateLimit && std::llabs(p.y) < kCoordinateLimit; }
 
 // Pixel t of the line (0 <= t < steps, steps = the larger of |dx| and |dy|) lies t
 // steps along the major axis and round(t * minor / major) along the other, halves

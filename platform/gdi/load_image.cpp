@@ -2,10 +2,10 @@
 // or from a .bmp file.
 #include <vector>
 
+#include "fault/fault.h"
 #include "gdi/dib.h"
 #include "kernel/file.h"
 #include "kernel/resource.h"
-#include "fault/fault.h"
 
 namespace {
 

@@ -29,12 +29,12 @@ struct PixelTarget {
 
 struct DeviceContext : GdiObject {
   DeviceContext() : GdiObject(Kind::DeviceContext) {}
-  bool memory = false;             // made by CreateCompatibleDC
-  PixelTarget target;              // a surface's pixels; for a memory context, none
+  bool memory = false;                    // made by CreateCompatibleDC
+  PixelTarget target;                     // a surface's pixels; for a memory context, none
   const PALETTEENTRY* palette = nullptr;  // colours of the target, null: the default colours
-  GdiObject* pen = nullptr;        // selected pen, null: the stock black pen
-  GdiObject* bitmap = nullptr;     // selected bitmap (memory contexts)
-  POINT position{0, 0};            // current position for LineTo
+  GdiObject* pen = nullptr;               // selected pen, null: the stock black pen
+  GdiObject* bitmap = nullptr;            // selected bitmap (memory contexts)
+  POINT position{0, 0};                   // current position for LineTo
 };
 
 // Registers a new object and returns it as a handle.

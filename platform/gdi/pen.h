@@ -7,8 +7,8 @@ namespace gdi {
 
 struct Pen : GdiObject {
   Pen(int pen_style, COLORREF pen_colour) : GdiObject(Kind::Pen), style(pen_style), colour(pen_colour) {}
-  const int style;         // PS_SOLID or PS_NULL
-  const COLORREF colour;   // matched to the target's colours when a line is drawn
+  const int style;        // PS_SOLID or PS_NULL
+  const COLORREF colour;  // matched to the target's colours when a line is drawn
 };
 
 }  // namespace gdi

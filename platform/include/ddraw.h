@@ -249,8 +249,8 @@ typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
 // palettes. Releasing its last reference frees everything made through it and gives
 // the display back.
 struct IDirectDraw : IUnknown {
-  virtual HRESULT WINAPI CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpColorTable,
-                                       LPDIRECTDRAWPALETTE* lplpDDPalette, IUnknown* pUnkOuter) = 0;
+  virtual HRESULT WINAPI CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpColorTable, LPDIRECTDRAWPALETTE* lplpDDPalette,
+                                       IUnknown* pUnkOuter) = 0;
   virtual HRESULT WINAPI CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc, LPDIRECTDRAWSURFACE* lplpDDSurface,
                                        IUnknown* pUnkOuter) = 0;
   virtual HRESULT WINAPI GetCaps(LPDDCAPS lpDDDriverCaps, LPDDCAPS lpDDHELCaps) = 0;
@@ -265,8 +265,8 @@ struct IDirectDraw : IUnknown {
 };
 
 struct IDirectDrawSurface : IUnknown {
-  virtual HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
-                             DWORD dwFlags, LPDDBLTFX lpDDBltFx) = 0;
+  virtual HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                             LPDDBLTFX lpDDBltFx) = 0;
   virtual HRESULT WINAPI BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect,
                                  DWORD dwTrans) = 0;
   virtual HRESULT WINAPI Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFlags) = 0;
@@ -289,8 +289,7 @@ struct IDirectDrawSurface : IUnknown {
 struct IDirectDrawPalette : IUnknown {
   virtual HRESULT WINAPI GetCaps(LPDWORD lpdwCaps) = 0;
   virtual HRESULT WINAPI GetEntries(DWORD dwFlags, DWORD dwBase, DWORD dwNumEntries, LPPALETTEENTRY lpEntries) = 0;
-  virtual HRESULT WINAPI SetEntries(DWORD dwFlags, DWORD dwStartingEntry, DWORD dwCount,
-                                    LPPALETTEENTRY lpEntries) = 0;
+  virtual HRESULT WINAPI SetEntries(DWORD dwFlags, DWORD dwStartingEntry, DWORD dwCount, LPPALETTEENTRY lpEntries) = 0;
 
  protected:
   ~IDirectDrawPalette() = default;

@@ -2,8 +2,8 @@
 // the kernel services the demo calls, under their published names.
 #pragma once
 
-#include "windef.h"
 #include "winbase.h"
+#include "windef.h"
 #include "wingdi.h"
 #include "winuser.h"
 

@@ -19,17 +19,17 @@ struct FrameRange {
 };
 
 struct Settings {
-  VideoKind video = VideoKind::Auto;     // QUIB_VIDEO=headless|window
-  uint64_t escape_after = 0;             // QUIB_ESCAPE_AFTER=N; 0: never
-  std::string capture_dir;               // QUIB_CAPTURE=DIR; empty: no capture
+  VideoKind video = VideoKind::Auto;       // QUIB_VIDEO=headless|window
+  uint64_t escape_after = 0;               // QUIB_ESCAPE_AFTER=N; 0: never
+  std::string capture_dir;                 // QUIB_CAPTURE=DIR; empty: no capture
   std::vector<FrameRange> capture_frames;  // QUIB_CAPTURE_FRAMES=1-5,199; empty: all
-  double refresh_hz = 0;                 // QUIB_REFRESH=HZ; 0: not set
-  bool refresh_host = false;             // QUIB_REFRESH=host
-  bool windowed = false;                 // QUIB_WINDOWED=1
-  Scale scale = Scale::Integer;          // QUIB_SCALE=integer|fit
-  bool vsync = true;                     // QUIB_VSYNC=0 presents at once
-  std::vector<fault::Fault> faults;      // QUIB_FAULT=Op[@n][=code],...
-  bool fault_calls = false;              // QUIB_FAULT_CALLS=1: at exit, the calls each Op made
+  double refresh_hz = 0;                   // QUIB_REFRESH=HZ; 0: not set
+  bool refresh_host = false;               // QUIB_REFRESH=host
+  bool windowed = false;                   // QUIB_WINDOWED=1
+  Scale scale = Scale::Integer;            // QUIB_SCALE=integer|fit
+  bool vsync = true;                       // QUIB_VSYNC=0 presents at once
+  std::vector<fault::Fault> faults;        // QUIB_FAULT=Op[@n][=code],...
+  bool fault_calls = false;                // QUIB_FAULT_CALLS=1: at exit, the calls each Op made
 };
 
 // Reads the QUIB_* variables of an environment block (NAME=VALUE strings, null

@@ -93,8 +93,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   const WPARAM key = msg->wParam;
   WPARAM character = 0;
   if (key >= 'A' && key <= 'Z') character = key - 'A' + 'a';
-  else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_ESCAPE ||
-           key == VK_BACK || key == VK_TAB)
+  else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK ||
+           key == VK_TAB)
     character = key;
   if (!character) return FALSE;
   user::Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, msg->lParam);

@@ -60,8 +60,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
 
 // Creates a top-level window of a registered class. It stays hidden until
 // ShowWindow; WM_NCCREATE and WM_CREATE reach its procedure first, as on Windows.
-HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int, int, int, int,
-                            HWND, HMENU, HINSTANCE, LPVOID) {
+HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int, int, int, int, HWND,
+                            HMENU, HINSTANCE, LPVOID) {
   if (!class_name || IS_INTRESOURCE(class_name)) return nullptr;
   auto& state = user::Current();
   const auto found = state.classes.find(class_name);
@@ -136,11 +136,8 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
   Window* window = LookupWindow(handle);
   if (!window) return 0;
   switch (message) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(handle);
-      return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(handle); return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4) SendMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
@@ -150,7 +147,6 @@ LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM l
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) SetCursor(window->class_cursor);
       return FALSE;
-    default:
-      return 0;
+    default: return 0;
   }
 }

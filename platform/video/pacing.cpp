@@ -24,7 +24,8 @@ Pacer::Pacer(const PacingSettings& settings)
   locked_to_vsync_ = settings.vsync && host_hz_ > 0;
   refreshes_per_frame_ = host_hz_ > 0 ? host_hz_ / emulated : 1;
   const long nearest = std::lround(refreshes_per_frame_);
-  const bool whole = nearest >= 1 && std::fabs(refreshes_per_frame_ / static_cast<double>(nearest) - 1) <= kMultipleTolerance;
+  const bool whole =
+      nearest >= 1 && std::fabs(refreshes_per_frame_ / static_cast<double>(nearest) - 1) <= kMultipleTolerance;
   whole_multiple_ = whole ? static_cast<int>(nearest) : 0;
   tick_ns_ = std::llround(1e9 / emulated);
 }

@@ -57,7 +57,7 @@ class Pacer {
   int whole_multiple_;          // refreshes_per_frame_ as a whole number, 0 if it isn't one
   double owed_refreshes_;       // refreshes owed to frames so far, less those given
   int64_t tick_ns_;
-  int64_t next_tick_ns_ = -1;   // -1: no tick yet
+  int64_t next_tick_ns_ = -1;  // -1: no tick yet
   int64_t last_present_ns_ = -1;
   std::vector<int64_t> intervals_;  // present to present, while locked to vsync
 };

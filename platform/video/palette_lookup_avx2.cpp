@@ -13,16 +13,15 @@
 namespace video::rows {
 namespace {
 
-__attribute__((target("avx2"))) inline void Expand8(const uint8_t* indices, const uint32_t* lookup,
-                                                    uint8_t* pixels) {
+__attribute__((target("avx2"))) inline void Expand8(const uint8_t* indices, const uint32_t* lookup, uint8_t* pixels) {
   uint64_t i;
   std::memcpy(&i, indices, 8);
-  const __m128i low = _mm_setr_epi32(static_cast<int>(lookup[i & 0xff]), static_cast<int>(lookup[(i >> 8) & 0xff]),
-                                     static_cast<int>(lookup[(i >> 16) & 0xff]),
-                                     static_cast<int>(lookup[(i >> 24) & 0xff]));
-  const __m128i high = _mm_setr_epi32(static_cast<int>(lookup[(i >> 32) & 0xff]),
-                                      static_cast<int>(lookup[(i >> 40) & 0xff]),
-                                      static_cast<int>(lookup[(i >> 48) & 0xff]), static_cast<int>(lookup[i >> 56]));
+  const __m128i low =
+      _mm_setr_epi32(static_cast<int>(lookup[i & 0xff]), static_cast<int>(lookup[(i >> 8) & 0xff]),
+                     static_cast<int>(lookup[(i >> 16) & 0xff]), static_cast<int>(lookup[(i >> 24) & 0xff]));
+  const __m128i high =
+      _mm_setr_epi32(static_cast<int>(lookup[(i >> 32) & 0xff]), static_cast<int>(lookup[(i >> 40) & 0xff]),
+                     static_cast<int>(lookup[(i >> 48) & 0xff]), static_cast<int>(lookup[i >> 56]));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_set_m128i(high, low));
 }
 
@@ -32,14 +31,12 @@ __attribute__((target("avx2"))) inline void Fill(uint32_t colour, int count, uin
 }
 
 // Eight pixels of one of two colours, chosen by the low 8 bytes of a byte mask.
-__attribute__((target("avx2"))) inline void Choose8(__m128i is_first, __m256i first, __m256i second,
-                                                    uint8_t* pixels) {
+__attribute__((target("avx2"))) inline void Choose8(__m128i is_first, __m256i first, __m256i second, uint8_t* pixels) {
   const __m256i pick = _mm256_cvtepi8_epi32(is_first);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_blendv_epi8(second, first, pick));
 }
 
-__attribute__((target("avx2"))) inline void Expand32(const uint8_t* indices, const uint32_t* lookup,
-                                                     uint8_t* pixels) {
+__attribute__((target("avx2"))) inline void Expand32(const uint8_t* indices, const uint32_t* lookup, uint8_t* pixels) {
   const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices));
   const __m256i is_first = _mm256_cmpeq_epi8(step, _mm256_set1_epi8(static_cast<char>(indices[0])));
   const auto first_lanes = static_cast<uint32_t>(_mm256_movemask_epi8(is_first));

@@ -17,10 +17,10 @@ inline void Expand8(const uint8_t* indices, const uint32_t* lookup, uint8_t* pix
   uint64_t i;
   std::memcpy(&i, indices, 8);
   const auto colour = [&](int n) { return _mm_cvtsi32_si128(static_cast<int>(lookup[(i >> (8 * n)) & 0xff])); };
-  const __m128i low = _mm_unpacklo_epi64(_mm_unpacklo_epi32(colour(0), colour(1)),
-                                         _mm_unpacklo_epi32(colour(2), colour(3)));
-  const __m128i high = _mm_unpacklo_epi64(_mm_unpacklo_epi32(colour(4), colour(5)),
-                                          _mm_unpacklo_epi32(colour(6), colour(7)));
+  const __m128i low =
+      _mm_unpacklo_epi64(_mm_unpacklo_epi32(colour(0), colour(1)), _mm_unpacklo_epi32(colour(2), colour(3)));
+  const __m128i high =
+      _mm_unpacklo_epi64(_mm_unpacklo_epi32(colour(4), colour(5)), _mm_unpacklo_epi32(colour(6), colour(7)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), low);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 16), high);
 }

@@ -23,9 +23,9 @@ struct BitmapRecipe {
   uint16_t bits = 8;
   uint32_t header_size = 40;  // 40, 52, 56, 108, 124 (or anything, to make it malformed)
   uint32_t compression = BI_RGB;
-  uint32_t colours_used = 0;   // biClrUsed as written
+  uint32_t colours_used = 0;                          // biClrUsed as written
   std::vector<RGBQUAD> table = DistinctColours(256);  // as written, whatever biClrUsed says
-  uint32_t masks[3] = {0, 0, 0};  // written for BI_BITFIELDS (behind a 40-byte header, else inside)
+  uint32_t masks[3] = {0, 0, 0};                      // written for BI_BITFIELDS (behind a 40-byte header, else inside)
   // The pixel at (x, y) from the top left: an index up to 8 bits, else the bits of
   // the pixel (0xRRGGBB for 24 bits).
   std::function<uint32_t(int x, int y)> pixel = [](int x, int y) { return static_cast<uint32_t>(x + 3 * y); };
@@ -64,8 +64,8 @@ class ScratchFile {
 class ScopedBitmapResources {
  public:
   struct Entry {
-    uint16_t id;             // 0 for a named one
-    const char* name;        // null for an integer identifier
+    uint16_t id;       // 0 for a named one
+    const char* name;  // null for an integer identifier
     std::vector<uint8_t> bytes;
   };
   explicit ScopedBitmapResources(std::vector<Entry> entries);

@@ -81,8 +81,8 @@ HWND DirectDrawTest::MakeWindow() {
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "Surface";
   RegisterClassA(&wc);
-  return CreateWindowExA(WS_EX_TOPMOST, "Surface", "Quib Is Best", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                         nullptr, nullptr);
+  return CreateWindowExA(WS_EX_TOPMOST, "Surface", "Quib Is Best", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                         nullptr);
 }
 
 void DirectDrawTest::MakeFlippingPrimary() {

@@ -17,9 +17,8 @@ struct SurfaceSlot {
 
 // The set-up's order, then the stand-in back buffer.
 const SurfaceSlot kSlots[] = {
-    {&SpriteSurface, 256, 148},  {&FontSurface, 320, 200},   {&VideoBuffer, 640, 480},
-    {&ScrollSurface1, 640, 32},  {&ScrollSurface2, 640, 32}, {&PatternSurface, 640, 200},
-    {&BackBuffer, 640, 480},
+    {&SpriteSurface, 256, 148}, {&FontSurface, 320, 200},    {&VideoBuffer, 640, 480}, {&ScrollSurface1, 640, 32},
+    {&ScrollSurface2, 640, 32}, {&PatternSurface, 640, 200}, {&BackBuffer, 640, 480},
 };
 
 }  // namespace

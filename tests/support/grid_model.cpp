@@ -2,9 +2,7 @@
 
 namespace grid_model {
 
-uint8_t PatternPixel(int column, int row) {
-  return (639 - column) % (2 * row + 2) < row ? 255 : 0;
-}
+uint8_t PatternPixel(int column, int row) { return (639 - column) % (2 * row + 2) < row ? 255 : 0; }
 
 bool RowHoldsPattern(int n, int y) {
   if (y < 0 || y >= 479) return false;

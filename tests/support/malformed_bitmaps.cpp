@@ -57,10 +57,12 @@ const Mutation kMutations[] = {
     {"24 bits with a table past the data", [](auto& b) { Set16(b, 14, 24), Set32(b, 32, 1000); }},
     {"32 bits, masks missing", [](auto& b) { Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), b.resize(48); }},
     {"16 bits, zero mask", [](auto& b) { Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0); }},
-    {"16 bits, mask past 16 bits", [](auto& b) {
+    {"16 bits, mask past 16 bits",
+     [](auto& b) {
        Set16(b, 14, 16), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0x1F0000), Set32(b, 44, 0x3E0), Set32(b, 48, 0x1F);
      }},
-    {"32 bits, mask with a hole", [](auto& b) {
+    {"32 bits, mask with a hole",
+     [](auto& b) {
        Set16(b, 14, 32), Set32(b, 16, BI_BITFIELDS), Set32(b, 40, 0xF0F), Set32(b, 44, 0xF000), Set32(b, 48, 0xF0000);
      }},
 };

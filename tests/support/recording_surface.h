@@ -13,14 +13,14 @@ namespace testing_support {
 
 struct SurfaceCall {
   enum class Method { Blt, BltFast };
-  std::string surface;             // the name of the recording surface called
+  std::string surface;  // the name of the recording surface called
   Method method = Method::Blt;
-  std::optional<RECT> dest;        // Blt: the destination rectangle, when given
-  std::string source;              // the source's name; "" for none, "?" for one not recorded
+  std::optional<RECT> dest;  // Blt: the destination rectangle, when given
+  std::string source;        // the source's name; "" for none, "?" for one not recorded
   std::optional<RECT> source_rect;
   DWORD flags = 0;
-  std::optional<DDBLTFX> fx;       // Blt: a copy of the effects record, when given
-  DWORD x = 0;                     // BltFast: the destination point
+  std::optional<DDBLTFX> fx;  // Blt: a copy of the effects record, when given
+  DWORD x = 0;                // BltFast: the destination point
   DWORD y = 0;
   HRESULT result = DD_OK;
 };
@@ -37,8 +37,7 @@ class RecordingSurface final : public IDirectDrawSurface {
 
   ULONG WINAPI AddRef() override;
   ULONG WINAPI Release() override;
-  HRESULT WINAPI Blt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_rect, DWORD flags,
-                     LPDDBLTFX fx) override;
+  HRESULT WINAPI Blt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_rect, DWORD flags, LPDDBLTFX fx) override;
   HRESULT WINAPI BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT source_rect, DWORD flags) override;
   HRESULT WINAPI Flip(LPDIRECTDRAWSURFACE target, DWORD flags) override;
   HRESULT WINAPI GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attached) override;

@@ -10,7 +10,7 @@ namespace {
 // The sheet as it is laid out: each string one column of cells, top to bottom. A
 // zero marks a blank cell.
 const char SheetColumns[8][6] = {
-    {0, '!', '\'', '(', ')', ','}, {'-', '.', '0', '1', '2', '3'}, {'4', '5', '6', '7', '8', '9'},
+    {0, '!', '\'', '(', ')', ','},  {'-', '.', '0', '1', '2', '3'}, {'4', '5', '6', '7', '8', '9'},
     {':', '?', 'a', 'b', 'c', 'd'}, {'e', 'f', 'g', 'h', 'i', 'j'}, {'k', 'l', 'm', 'n', 'o', 'p'},
     {'q', 'r', 's', 't', 'u', 'v'}, {'w', 'x', 'y', 'z', 0, 0},
 };

@@ -62,8 +62,8 @@ bool WriteIndexedPng(int fd, const uint8_t* pixels, int width, int height, int p
   // Frames are flat areas of few colours: fast compression is nearly as small.
   png_set_compression_level(png, 1);
   png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue};
   png_set_PLTE(png, info, colours, 256);
@@ -108,7 +108,8 @@ bool ReadIndexedPng(const std::string& path, IndexedImage* image, std::string* e
   image->palette.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) image->palette[i] = {colours[i].red, colours[i].green, colours[i].blue, 0};
   image->pixels.resize(static_cast<size_t>(image->width) * image->height);
-  for (int y = 0; y < image->height; ++y) png_read_row(png, image->pixels.data() + static_cast<size_t>(y) * image->width, nullptr);
+  for (int y = 0; y < image->height; ++y)
+    png_read_row(png, image->pixels.data() + static_cast<size_t>(y) * image->width, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;

@@ -109,7 +109,8 @@ constexpr LetterRow kLetterRows[] = {{"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, 
 // US layout's letters).
 BYTE LetterScan(char letter) {
   for (const LetterRow& row : kLetterRows) {
-    if (const char* at = std::strchr(row.letters, letter)) return static_cast<BYTE>(row.first_scan + (at - row.letters));
+    if (const char* at = std::strchr(row.letters, letter))
+      return static_cast<BYTE>(row.first_scan + (at - row.letters));
   }
   return 0;
 }

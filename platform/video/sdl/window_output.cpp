@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "settings/settings.h"
-#include "video/sdl/box_signal_watch.h"
-#include "video/sdl/keymap.h"
 #include "video/pacing.h"
 #include "video/palette_lookup.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
+#include "video/sdl/box_signal_watch.h"
+#include "video/sdl/keymap.h"
 #include "video/sdl/x11_connection.h"
 
 namespace video {
@@ -109,9 +109,9 @@ class WindowOutput final : public Output {
   bool fullscreen_ = false;  // borderless full screen, rather than a window
   int windowed_w_ = 0;       // the window's size when not full screen, in points
   int windowed_h_ = 0;
-  bool visible_ = false;     // ShowWindow showed it
-  bool minimized_ = false;   // hidden by the desktop (minimised, another workspace)
-  bool lost_ = false;        // the renderer or window failed: every flip fails
+  bool visible_ = false;    // ShowWindow showed it
+  bool minimized_ = false;  // hidden by the desktop (minimised, another workspace)
+  bool lost_ = false;       // the renderer or window failed: every flip fails
 };
 
 HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int height) {
@@ -136,7 +136,8 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     // it full screen, and on an X server without one (xvfb-run, a kiosk) it covers
     // the screen all the same.
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!Ok(SDL_GetDisplayBounds(0, &place), "SDL_GetDisplayBounds")) place = {0, 0, multiple * width, multiple * height};
+    if (!Ok(SDL_GetDisplayBounds(0, &place), "SDL_GetDisplayBounds"))
+      place = {0, 0, multiple * width, multiple * height};
   }
   window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
   if (!window_) {
@@ -340,14 +341,11 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
   if (!window_ && event.type != SDL_QUIT) return false;  // what is left of a released display
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return HandleKey(event.key);
+    case SDL_KEYUP: return HandleKey(event.key);
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      return HandleMouse(event);
-    case SDL_WINDOWEVENT:
-      return HandleWindowEvent(event.window);
+    case SDL_MOUSEBUTTONUP: return HandleMouse(event);
+    case SDL_WINDOWEVENT: return HandleWindowEvent(event.window);
     case SDL_QUIT:  // a close request that names no window
       host_.Post(WM_CLOSE, 0, 0);
       return true;
@@ -355,8 +353,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
       std::fprintf(stderr, "quib: the renderer was lost (SDL_RENDER_DEVICE_RESET)\n");
       Lost(nullptr);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -412,28 +409,20 @@ SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
 // True when the event became a message for the window.
 bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      host_.Post(WM_CLOSE, 0, 0);
-      return true;
+    case SDL_WINDOWEVENT_CLOSE: host_.Post(WM_CLOSE, 0, 0); return true;
     case SDL_WINDOWEVENT_ENTER:
       // The pointer came over the window: the window procedure decides the cursor.
-      host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(process_window_),
-                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(process_window_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
       return true;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      minimized_ = true;
-      return false;
+    case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; return false;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      minimized_ = false;
-      return false;
+    case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; return false;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       StartPacing();  // another monitor, perhaps another rate
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -455,7 +444,8 @@ void WindowOutput::ToggleFullscreen() {
     SDL_SetWindowPosition(window_, screen.x, screen.y);
     SDL_SetWindowSize(window_, screen.w, screen.h);
   }
-  if (Ok(SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP), "SDL_SetWindowFullscreen")) fullscreen_ = true;
+  if (Ok(SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP), "SDL_SetWindowFullscreen"))
+    fullscreen_ = true;
 }
 
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
