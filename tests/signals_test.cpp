@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM end the demo as a close request does, whenever they come: before
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the demo as a close request does, whenever
+// they come: before
 // the window exists (they wait for it), during set-up, between frames, or while a
 // message box is up. The display is given back every time.
 #include <gtest/gtest.h>
@@ -140,22 +141,32 @@ INSTANTIATE_TEST_SUITE_P(EveryMoment, SignalAt,
                                          Case{Moment::SetUpErrorBox, SIGTERM, "set-up error box, SIGTERM", 1, 0},
                                          Case{Moment::SetUpErrorBox, SIGINT, "set-up error box, SIGINT", 1, 0},
                                          Case{Moment::FlipErrorBox, SIGINT, "flip error box, SIGINT", 1, 2},
-                                         Case{Moment::FlipErrorBox, SIGTERM, "flip error box, SIGTERM", 1, 2}),
+                                         Case{Moment::FlipErrorBox, SIGTERM, "flip error box, SIGTERM", 1, 2},
+                                         Case{Moment::BeforeTheWindow, SIGHUP, "before the window, SIGHUP", 0, 0},
+                                         Case{Moment::SettingTheMode, SIGQUIT, "setting the mode, SIGQUIT", 0, 0},
+                                         Case{Moment::FirstFrame, SIGHUP, "first frame, SIGHUP", 0, 1},
+                                         Case{Moment::FifthFrame, SIGQUIT, "fifth frame, SIGQUIT", 0, 5},
+                                         Case{Moment::SetUpErrorBox, SIGHUP, "set-up error box, SIGHUP", 1, 0},
+                                         Case{Moment::FlipErrorBox, SIGQUIT, "flip error box, SIGQUIT", 1, 2}),
                          [](const testing::TestParamInfo<Case>& p) {
                            return quibtest::ParamName(p.index, p.param.name);
                          });
 
-// True once the process catches both signals: from then on they end it cleanly.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// True once the process catches the four signals and ignores SIGPIPE: from then on
+// they end it cleanly.
 bool CatchesSignals(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
+  unsigned long long caught = 0, ignored = 0;
   while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-    const unsigned long long wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
-    return (caught & wanted) == wanted;
+    if (line.rfind("SigCgt:", 0) == 0) caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
   }
-  return false;
+  unsigned long long wanted = 0;
+  for (const int signal : kCloseSignals) wanted |= 1ull << (signal - 1);
+  return (caught & wanted) == wanted && (ignored & (1ull << (SIGPIPE - 1))) != 0;
 }
 
 // The real executable, headless at 200 flips a second, signalled at random moments from
@@ -167,7 +178,7 @@ TEST(Signals, AtRandomMomentsEndTheExecutableCleanly) {
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
   for (int run = 0; run < 12; ++run) {
-    const int signal = run % 2 ? SIGTERM : SIGINT;
+    const int signal = kCloseSignals[run % 4];
     // A third at once, the rest spread over the first 60 frames.
     const int delay_ms = run % 3 == 0 ? 0 : std::uniform_int_distribution<int>(1, 300)(random);
     SCOPED_TRACE("run " + std::to_string(run) + ": signal " + std::to_string(signal) + " after " +

@@ -1,5 +1,7 @@
 // The process entry: what the C runtime's start-up does before and after WinMain.
 //
+// 0. Descriptors 0-2 are made to be open (/dev/null where one was closed), and the
+//    signal handling is installed, before any library opens a file or a connection.
 // 1. The layer's settings are read (a bad one ends the process with status 2 before
 //    anything starts) and the video output is chosen.
 // 2. The floating-point precision is set to 53-bit mantissas.
@@ -13,6 +15,7 @@
 
 #include "kernel/process.h"
 #include "kernel/runtime.h"
+#include "kernel/standard_streams.h"
 #include "kernel/startup_checks.h"
 #include "settings/settings.h"
 #include "user/host.h"
@@ -39,6 +42,10 @@ void ReportCalls() { std::fprintf(stderr, "quib: calls made: %s\n", fault::Calls
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!kernel::OpenStandardStreams()) return 2;  // nowhere to say so, either
+  // Armed before any library starts, so that a signal during the output's set-up is
+  // not lost, and the output can wait on the wake descriptor.
+  user::InstallSignalHandlers();
   settings::Settings parsed;
   std::string error;
   if (!settings::Parse(environ, &parsed, &error) || !kernel::CheckSettingsUsable(parsed, &error)) {
@@ -48,9 +55,6 @@ int main(int argc, char** argv) {
   settings::SetCurrent(parsed);
   if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
-  // Armed before the output opens, so a signal during its set-up is not lost and
-  // the output can wait on the wake descriptor.
-  user::InstallSignalHandlers();
   if (!video::OpenActiveOutput({&user::PostHostMessage, user::SignalWakeFd()}, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

@@ -13,9 +13,10 @@ HWND ProcessWindow();
 // window, as the real window manager would. Dropped when there is no window.
 void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-// SIGINT and SIGTERM post WM_CLOSE to the process window, so Ctrl+C ends the demo
-// through the same path as Escape. SIGXFSZ is ignored: writes past a file-size limit
-// fail instead.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT post WM_CLOSE to the process window, so Ctrl+C
+// or a closed terminal ends the demo through the same path as Escape. SIGPIPE and
+// SIGXFSZ are ignored: writes to a closed pipe or past a file-size limit fail instead.
+// Installed before any library starts, so that none of them picks these up first.
 void InstallSignalHandlers();
 // A descriptor that becomes readable when a signal arrived; outputs wait on it.
 int SignalWakeFd();

@@ -1,5 +1,7 @@
-// SIGINT and SIGTERM become WM_CLOSE for the process window. The handler only sets a
-// flag and writes a byte to a pipe; the queue does the rest on the main thread.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT become WM_CLOSE for the process window. The
+// handler only sets a flag and writes a byte to a pipe; the queue does the rest on the
+// main thread. The pipe stays readable until the queue takes the signal, so every wait
+// that polls it (the refresh tick, the message wait, a message box) ends at once.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,8 +32,10 @@ void InstallSignalHandlers() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int close_request : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(close_request, &action, nullptr);
+  // A write to a closed pipe (standard error into `head -0`) fails with EPIPE instead
+  // of ending the demo.
+  signal(SIGPIPE, SIG_IGN);
   // Under a file-size limit a capture write past it must fail with EFBIG, which stops
   // capture, rather than end the demo.
   signal(SIGXFSZ, SIG_IGN);

@@ -23,7 +23,7 @@ class HeadlessOutput final : public Output {
   void RestoreMode() override {}
 
   HRESULT Present(const Frame&) override {
-    if (clock_) clock_->WaitForTick();
+    if (clock_) clock_->WaitForTick(wake_fd_);  // a signal doesn't wait out the tick
     return DD_OK;
   }
 

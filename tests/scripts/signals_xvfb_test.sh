@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# SIGINT and SIGTERM in a real window on an Xvfb screen: as soon as the demo catches
-# them (its set-up), while it draws, and while a modal message box is up. A box does
+# SIGINT, SIGTERM, SIGHUP and SIGQUIT in a real window on an Xvfb screen: as soon as
+# the demo catches them (before SDL starts), while it draws, and while a modal message
+# box is up. A box does
 # not hold the signal until someone clicks: the demo ends within 2 s, the box with it.
 #   $1: the quib executable  $2: the source tree
 set -u
@@ -18,10 +19,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
-  exit 77
-fi
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
 
 fail() {
@@ -29,8 +29,6 @@ fail() {
   status=1
 }
 
-# shellcheck source=lib/xvfb.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 start_x
 
 # box_up TITLE: whether a box of that title is on the screen. The boxes carry no
@@ -53,7 +51,7 @@ wait_for() {
 catches_signals() {
   local caught
   caught=$(awk '/^SigCgt:/ {print $2}' "/proc/$quib_pid/status" 2>/dev/null) || return 1
-  [ -n "$caught" ] && (( (0x$caught & 0x4002) == 0x4002 ))
+  [ -n "$caught" ] && (( (0x$caught & 0x4007) == 0x4007 ))  # HUP, INT, QUIT, TERM
 }
 
 # run NAME VAR=VALUE...: starts the demo in a window (sets $quib_pid).
@@ -95,22 +93,37 @@ run setup-sigint
 wait_for "setup-sigint: the demo never caught SIGINT" catches_signals && kill -INT "$quib_pid"
 ends setup-sigint 0
 
+run setup-sighup
+wait_for "setup-sighup: the demo never caught SIGHUP" catches_signals && kill -HUP "$quib_pid"
+ends setup-sighup 0
+
 # While it draws.
-run frames-sigint
-wait_for "frames-sigint: no window" window_up
-sleep 0.5
-kill -INT "$quib_pid"
-ends frames-sigint 0
+for signal in INT TERM HUP QUIT; do
+  name=frames-sig${signal,,}
+  run "$name"
+  wait_for "$name: no window" window_up
+  sleep 0.5
+  kill -"$signal" "$quib_pid"
+  ends "$name" 0
+done
 
 # The box of a failed flip: the demo ends by the failure's path, status 1.
 run flip-box-sigterm QUIB_FAULT=Flip@40
 wait_for "flip-box-sigterm: no box" box_up "Error Handler" && kill -TERM "$quib_pid"
 ends flip-box-sigterm 1
 
+run flip-box-sigquit QUIB_FAULT=Flip@40
+wait_for "flip-box-sigquit: no box" box_up "Error Handler" && kill -QUIT "$quib_pid"
+ends flip-box-sigquit 1
+
 # The box of a failed set-up.
 run setup-box-sigint QUIB_FAULT=CreateSurface@3
 wait_for "setup-box-sigint: no box" box_up "Error Handler" && kill -INT "$quib_pid"
 ends setup-box-sigint 1
+
+run setup-box-sighup QUIB_FAULT=CreateSurface@3
+wait_for "setup-box-sighup: no box" box_up "Error Handler" && kill -HUP "$quib_pid"
+ends setup-box-sighup 1
 
 # A failed SetPalette shows two boxes in turn; a signal in the first closes both.
 run palette-boxes-sigterm QUIB_FAULT=SetPalette

@@ -24,10 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
-  exit 77
-fi
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
 for tool in xdotool xwininfo xprop import convert compare openbox wmctrl python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
 done
@@ -36,9 +35,6 @@ fail() {
   echo "FAIL: $*"
   status=1
 }
-
-# shellcheck source=lib/xvfb.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 
 # --- the X server and the window manager --------------------------------------------
 

@@ -3,9 +3,7 @@
 #include <SDL2/SDL.h>
 #include <poll.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 #include "settings/settings.h"
@@ -31,13 +29,6 @@ bool Ok(int result, const char* call) {
   if (result >= 0) return true;
   Complain(call);
   return false;
-}
-
-void SleepUntil(int64_t when_ns) {
-  if (when_ns <= MonotonicNanoseconds()) return;
-  const timespec until{static_cast<time_t>(when_ns / 1000000000), static_cast<long>(when_ns % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
 }
 
 class WindowOutput final : public Output {
@@ -241,7 +232,7 @@ HRESULT WindowOutput::Present(const Frame& frame) {
 
   const bool was_locked = pacer_->locked_to_vsync();
   const FlipPlan plan = pacer_->PlanFlip(MonotonicNanoseconds(), visible_ && !minimized_);
-  SleepUntil(plan.wait_until_ns);
+  SleepUntil(plan.wait_until_ns, host_.wake_fd);
   for (int i = 0; i < plan.presents; ++i) {
     if (!Draw()) return DDERR_SURFACELOST;
     SDL_RenderPresent(renderer_);

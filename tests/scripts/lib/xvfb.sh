@@ -11,6 +11,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# skip_without_xvfb: ends the script as skipped (77) on a machine without Xvfb.
+skip_without_xvfb() {
+  command -v Xvfb >/dev/null && return
+  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
+  exit 77
+}
+
 # start_x: a 1280x1024 Xvfb screen on a display number of its own choosing.
 start_x() {
   exec 3>"$work/display"
