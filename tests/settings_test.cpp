@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "support/param_name.h"
@@ -33,6 +34,7 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_FALSE(p.s.windowed);
   EXPECT_EQ(p.s.scale, settings::Scale::Integer);
   EXPECT_TRUE(p.s.vsync);
+  EXPECT_EQ(p.s.present, settings::Present::Auto);
   EXPECT_TRUE(p.s.faults.empty());
   EXPECT_FALSE(p.s.fault_calls);
 }
@@ -41,7 +43,7 @@ TEST(Settings, ReadsEveryVariable) {
   const Parsed p =
       ParseOne({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=frames", "QUIB_CAPTURE_FRAMES=1-5,199,540",
                 "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1", "QUIB_SCALE=fit", "QUIB_VSYNC=0", "QUIB_FAULT_CALLS=1",
-                "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
+                "QUIB_PRESENT=surface", "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.s.video, settings::VideoKind::Headless);
   EXPECT_EQ(p.s.escape_after, 60u);
@@ -54,6 +56,7 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_TRUE(p.s.windowed);
   EXPECT_EQ(p.s.scale, settings::Scale::Fit);
   EXPECT_FALSE(p.s.vsync);
+  EXPECT_EQ(p.s.present, settings::Present::Surface);
   EXPECT_TRUE(p.s.fault_calls);
   ASSERT_EQ(p.s.faults.size(), 4u);
   EXPECT_EQ(p.s.faults[0].op, FaultOp::Flip);
@@ -64,6 +67,17 @@ TEST(Settings, ReadsEveryVariable) {
   EXPECT_EQ(static_cast<uint32_t>(p.s.faults[1].code), 0x88760096u);
   EXPECT_EQ(p.s.faults[2].code, E_FAIL);
   EXPECT_EQ(p.s.faults[3].op, FaultOp::lopen);
+}
+
+TEST(Settings, EachPresentPath) {
+  const std::pair<const char*, settings::Present> cases[] = {{"QUIB_PRESENT=auto", settings::Present::Auto},
+                                                             {"QUIB_PRESENT=gpu", settings::Present::Gpu},
+                                                             {"QUIB_PRESENT=surface", settings::Present::Surface}};
+  for (const auto& [entry, present] : cases) {
+    const Parsed p = ParseOne({entry});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.s.present, present) << entry;
+  }
 }
 
 TEST(Settings, PositiveFaultCodeAndHostRefresh) {
@@ -103,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"},
                     Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
                     Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
-                    Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
+                    Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_PRESENT=opengl", "QUIB_PRESENT"},
+                    Refused{"QUIB_PRESENT=", "QUIB_PRESENT"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
                     Refused{"QUIB_", "QUIB_"}),
     [](const testing::TestParamInfo<Refused>& p) { return quibtest::ParamName(p.index, p.param.entry); });
 

@@ -139,6 +139,14 @@ const Variable kVariables[] = {
        return true;
      }},
     {"QUIB_VSYNC", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->vsync); }},
+    {"QUIB_PRESENT", "auto, gpu or surface",
+     [](std::string_view v, Settings* s) {
+       if (v == "auto") s->present = Present::Auto;
+       else if (v == "gpu") s->present = Present::Gpu;
+       else if (v == "surface") s->present = Present::Surface;
+       else return false;
+       return true;
+     }},
 };
 
 Settings& Stored() {
@@ -163,7 +171,7 @@ bool Parse(const char* const* environment, Settings* out, std::string* error) {
     if (!known) {
       *error = "quib: unknown setting " + std::string(name) +
                " (known: QUIB_VIDEO, QUIB_ESCAPE_AFTER, QUIB_CAPTURE, QUIB_CAPTURE_FRAMES, QUIB_REFRESH, "
-               "QUIB_FAULT, QUIB_FAULT_CALLS, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC)";
+               "QUIB_FAULT, QUIB_FAULT_CALLS, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC, QUIB_PRESENT)";
       return false;
     }
     if (!known->parse(value, &parsed)) {

@@ -12,6 +12,9 @@ namespace settings {
 
 enum class VideoKind { Auto, Headless, Window };
 enum class Scale { Integer, Fit };
+// How the window shows a flip: the accelerated renderer, or the window's own surface
+// written by the processor; auto takes the surface on a software rasteriser.
+enum class Present { Auto, Gpu, Surface };
 
 struct FrameRange {
   uint64_t first;  // inclusive, counted from 1
@@ -28,6 +31,7 @@ struct Settings {
   bool windowed = false;                   // QUIB_WINDOWED=1
   Scale scale = Scale::Integer;            // QUIB_SCALE=integer|fit
   bool vsync = true;                       // QUIB_VSYNC=0 presents at once
+  Present present = Present::Auto;         // QUIB_PRESENT=auto|gpu|surface
   std::vector<fault::Fault> faults;        // QUIB_FAULT=Op[@n][=code],...
   bool fault_calls = false;                // QUIB_FAULT_CALLS=1: at exit, the calls each Op made
 };
