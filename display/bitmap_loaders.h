@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include <ddraw.h>
+#include <windows.h>
 
 // Loads a bitmap resource of the executable (or, failing that, a .bmp file of that
 // name) into the surface. DD_OK, E_FAIL when no bitmap was found, else the copy's code.

@@ -1,5 +1,7 @@
 // The two set-up steps that bring the bitmaps in: the display palette from the logo's
 // colour table, then the logo and the glyph sheet into their surfaces.
+#include <windows.h>
+
 #include "display/bitmap_loaders.h"
 #include "display/init_display.h"
 #include "display/surfaces.h"

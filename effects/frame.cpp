@@ -3,6 +3,8 @@
 // The flip that shows it belongs to the main loop.
 #include "effects/frame.h"
 
+#include <windows.h>
+
 #include "display/surfaces.h"
 #include "effects/grid.h"
 #include "effects/scroller.h"

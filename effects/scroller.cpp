@@ -4,6 +4,8 @@
 // is never redrawn from glyphs: the strip is its memory.
 #include "effects/scroller.h"
 
+#include <windows.h>
+
 #include "display/surfaces.h"
 
 namespace {

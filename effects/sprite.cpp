@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <windows.h>
+
 #include "display/surfaces.h"
 
 int16_t SpritePathX[SpritePathLength];

@@ -35,10 +35,12 @@ class Surface final : public IDirectDrawSurface {
   HRESULT WINAPI GetPalette(LPDIRECTDRAWPALETTE* lplpDDPalette) override;
   HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) override;
   HRESULT WINAPI IsLost() override;
+  HRESULT WINAPI Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent) override;
   HRESULT WINAPI ReleaseDC(HDC hDC) override;
   HRESULT WINAPI Restore() override;
   HRESULT WINAPI SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) override;
   HRESULT WINAPI SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) override;
+  HRESULT WINAPI Unlock(LPVOID lpSurfaceData) override;
 
   // Frees the surface at once, whatever its count: its device context, its reference
   // on its palette, and a primary's back buffer with it. Called by the owner only.
@@ -69,6 +71,7 @@ class Surface final : public IDirectDrawSurface {
   HRESULT DoFlip(LPDIRECTDRAWSURFACE override_surface, DWORD flags);
   HRESULT DoSetPalette(LPDIRECTDRAWPALETTE palette);
   HRESULT Copy(const RECT& dest, Surface* source, const RECT& source_rect, bool keyed);
+  void Describe(DDSURFACEDESC* desc) const;
 
   ULONG refs_ = 1;
   std::unique_ptr<uint8_t[]> pixels_;
@@ -76,6 +79,7 @@ class Surface final : public IDirectDrawSurface {
   Palette* palette_ = nullptr;
   uint64_t palette_set_version_ = 0;
   HDC dc_ = nullptr;
+  uint8_t* locked_ = nullptr;  // what Lock handed out, until Unlock
 };
 
 class Palette final : public IDirectDrawPalette {

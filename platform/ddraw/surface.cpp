@@ -1,10 +1,12 @@
 // IDirectDrawSurface: an 8-bit palettised surface in memory.
 //
 // Offscreen surfaces, and the flipping primary with its one back buffer. Pixels move
-// only by Blt (colour fill, copy, copy with the source colour key), BltFast and the
-// device context of GetDC; surfaces cannot be locked. Blits check their rectangles
-// and flags before touching anything: a failed blit leaves its target as it was.
+// by Blt (colour fill, copy, copy with the source colour key), BltFast, the device
+// context of GetDC, or directly through the pointer Lock hands out. Blits check their
+// rectangles and flags before touching anything: a failed blit leaves its target as
+// it was.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -108,7 +110,8 @@ uint64_t Surface::PaletteVersion() const {
 // sized DDBLTFX, a missing source or one of another DirectDraw object;
 // DDERR_INVALIDOBJECT for a source that is no live surface; DDERR_INVALIDRECT for a
 // rectangle that is inverted, leaves its surface or differs in size from the other;
-// DDERR_COLORKEYNOTSET when the source has no key.
+// DDERR_COLORKEYNOTSET when the source has no key; DDERR_SURFACEBUSY while the target
+// or the source is locked.
 HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
                      LPDDBLTFX lpDDBltFx) {
   return Faultable(FaultOp::Blt, [&] { return DoBlt(lpDestRect, lpDDSrcSurface, lpSrcRect, dwFlags, lpDDBltFx); });
@@ -119,6 +122,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
   if (flags & ~kAccepted) return DDERR_UNSUPPORTED;
   RECT d;
   if (flags & DDBLT_COLORFILL) {
+    if (locked_) return DDERR_SURFACEBUSY;
     if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
     if (!ResolveRect(*this, dest, &d)) return DDERR_INVALIDRECT;
     FillRows(Pixels() + d.top * pitch + d.left, pitch, d.right - d.left, d.bottom - d.top,
@@ -127,6 +131,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
   }
   Surface* from = nullptr;
   if (const HRESULT hr = SourceOf(*this, source, &from); FAILED(hr)) return hr;
+  if (locked_ || from->locked_) return DDERR_SURFACEBUSY;
   RECT s;
   if (!ResolveRect(*this, dest, &d) || !ResolveRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
   if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top) return DDERR_INVALIDRECT;
@@ -139,7 +144,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
 // any other flag (DDBLTFAST_DESTCOLORKEY among them); DDERR_INVALIDPARAMS and
 // DDERR_INVALIDOBJECT for the source as Blt; DDERR_INVALIDRECT when the source
 // rectangle is inverted or leaves the source, or the copy would leave the target;
-// DDERR_COLORKEYNOTSET when the source has no key.
+// DDERR_COLORKEYNOTSET when the source has no key; DDERR_SURFACEBUSY as Blt.
 HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans) {
   return Faultable(FaultOp::BltFast, [&] { return DoBltFast(dwX, dwY, lpDDSrcSurface, lpSrcRect, dwTrans); });
 }
@@ -149,6 +154,7 @@ HRESULT Surface::DoBltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT 
   if (flags & ~kAccepted) return DDERR_UNSUPPORTED;
   Surface* from = nullptr;
   if (const HRESULT hr = SourceOf(*this, source, &from); FAILED(hr)) return hr;
+  if (locked_ || from->locked_) return DDERR_SURFACEBUSY;
   RECT s;
   if (!ResolveRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
   const int64_t right = int64_t{x} + (s.right - s.left);
@@ -185,7 +191,7 @@ HRESULT Surface::Copy(const RECT& dest, Surface* source, const RECT& source_rect
 // the display gave (DDERR_SURFACELOST when the output was lost); DDERR_NOTFLIPPABLE on
 // any other surface; DDERR_UNSUPPORTED for other flags (DDFLIP_NOVSYNC among them);
 // DDERR_INVALIDPARAMS for another override; DDERR_SURFACEBUSY while a device context
-// of either buffer is out.
+// of either buffer is out or either buffer is locked.
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFlags) {
   return Faultable(FaultOp::Flip, [&] { return DoFlip(lpDDSurfaceTargetOverride, dwFlags); });
 }
@@ -194,7 +200,7 @@ HRESULT Surface::DoFlip(LPDIRECTDRAWSURFACE override_surface, DWORD flags) {
   if (!back_buffer) return DDERR_NOTFLIPPABLE;
   if (flags & ~DWORD{DDFLIP_WAIT | DDFLIP_DONOTWAIT}) return DDERR_UNSUPPORTED;
   if (override_surface && LiveSurface(override_surface) != back_buffer) return DDERR_INVALIDPARAMS;
-  if (dc_ || back_buffer->dc_) return DDERR_SURFACEBUSY;
+  if (dc_ || back_buffer->dc_ || locked_ || back_buffer->locked_) return DDERR_SURFACEBUSY;
   std::swap(pixels_, back_buffer->pixels_);
   const video::Frame frame{Pixels(),        width, height, pitch, palette_ ? palette_->Entries() : GreyRamp(),
                            PaletteVersion()};
@@ -248,11 +254,13 @@ HRESULT Surface::SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
 // GetDC: a GDI device context that draws into the surface's own pixels. Its colours
 // are the surface's palette or, as on an 8-bit display, the display's palette on the
 // primary; before either is set, the platform's default colours. One at a time. DD_OK;
-// DDERR_INVALIDPARAMS for null; DDERR_DCALREADYCREATED while one is out.
+// DDERR_INVALIDPARAMS for null; DDERR_DCALREADYCREATED while one is out;
+// DDERR_SURFACEBUSY while the surface is locked.
 HRESULT Surface::GetDC(HDC* lphDC) {
   return Faultable(FaultOp::GetDC, [&] {
     if (!lphDC) return DDERR_INVALIDPARAMS;
     if (dc_) return DDERR_DCALREADYCREATED;
+    if (locked_) return DDERR_SURFACEBUSY;
     const gdi::PixelTarget target{Pixels(), width, height, pitch};
     const Palette* colours = palette_ ? palette_ : owner->DisplayPalette();
     dc_ = gdi::CreateSurfaceDC(target, colours ? colours->Entries() : nullptr);
@@ -308,10 +316,15 @@ HRESULT Surface::DoSetPalette(LPDIRECTDRAWPALETTE asked) {
 
 // GetSurfaceDesc: size, pitch, caps, the 8-bit palette-indexed pixel format, the back
 // buffer count of a flipping primary and the source colour key if one is set. DD_OK;
-// DDERR_INVALIDPARAMS for null or a dwSize other than 108.
+// DDERR_INVALIDPARAMS for null or a dwSize other than that of DDSURFACEDESC.
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) {
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
-  DDSURFACEDESC& desc = *lpDDSurfaceDesc;
+  Describe(lpDDSurfaceDesc);
+  return DD_OK;
+}
+
+void Surface::Describe(DDSURFACEDESC* out) const {
+  DDSURFACEDESC& desc = *out;
   std::memset(&desc, 0, sizeof desc);
   desc.dwSize = sizeof desc;
   desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -330,6 +343,37 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) {
     desc.dwFlags |= DDSD_CKSRCBLT;
     desc.ddckCKSrcBlt = key;
   }
+}
+
+// Lock: the surface's description as GetSurfaceDesc gives it, with DDSD_LPSURFACE and
+// lpSurface pointing at the rectangle's top-left pixel (null rectangle: the whole
+// surface); rows lie lPitch bytes apart. One lock at a time, until Unlock. DDLOCK_WAIT,
+// DDLOCK_READONLY, DDLOCK_WRITEONLY and DDLOCK_NOSYSLOCK are accepted; hEvent is not
+// used. DD_OK; DDERR_INVALIDPARAMS for a null record or a dwSize other than that of
+// DDSURFACEDESC; DDERR_UNSUPPORTED for other flags (DDLOCK_EVENT among them);
+// DDERR_INVALIDRECT for a rectangle that is inverted or leaves the surface;
+// DDERR_SURFACEBUSY while the surface is locked or its device context is out.
+HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE) {
+  constexpr DWORD kAccepted = DDLOCK_WAIT | DDLOCK_READONLY | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
+  if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
+  if (dwFlags & ~kAccepted) return DDERR_UNSUPPORTED;
+  RECT r;
+  if (!ResolveRect(*this, lpDestRect, &r)) return DDERR_INVALIDRECT;
+  if (locked_ || dc_) return DDERR_SURFACEBUSY;
+  locked_ = Pixels() + static_cast<ptrdiff_t>(r.top) * pitch + r.left;
+  Describe(lpDDSurfaceDesc);
+  lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
+  lpDDSurfaceDesc->lpSurface = locked_;
+  return DD_OK;
+}
+
+// Unlock: ends the lock; lpSurfaceData is null or the pointer Lock handed out. DD_OK;
+// DDERR_NOTLOCKED when the surface is not locked; DDERR_INVALIDRECT for any other
+// pointer, which names no lock.
+HRESULT Surface::Unlock(LPVOID lpSurfaceData) {
+  if (!locked_) return DDERR_NOTLOCKED;
+  if (lpSurfaceData && lpSurfaceData != locked_) return DDERR_INVALIDRECT;
+  locked_ = nullptr;
   return DD_OK;
 }
 

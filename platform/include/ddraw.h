@@ -1,9 +1,10 @@
 // DirectDraw of quib's platform layer: the subset the demo calls, in software.
 //
 // Surfaces are 8-bit palettised, kept in memory and zero-filled when created. Records
-// have their published 32-bit sizes (DDSURFACEDESC 108, DDCAPS 380, DDBLTFX 100) and
-// every method checks them by dwSize, as the real driver does. Surfaces cannot be
-// locked: every pixel the demo moves goes through Blt, BltFast or a device context.
+// have their published layout for the architecture built (on 32-bit x86 DDSURFACEDESC
+// is 108 bytes, DDCAPS 380, DDBLTFX 100; on x86-64 the pointers they hold widen them)
+// and every method checks them by dwSize, as the real driver does. Lock hands out a
+// surface's pixels and pitch until Unlock.
 #pragma once
 
 #include "windows.h"
@@ -33,6 +34,7 @@
 #define DDERR_NOPALETTEATTACHED MAKE_DDHRESULT(572)
 #define DDERR_EXCLUSIVEMODEALREADYSET MAKE_DDHRESULT(581)
 #define DDERR_NOTFLIPPABLE MAKE_DDHRESULT(582)
+#define DDERR_NOTLOCKED MAKE_DDHRESULT(584)
 #define DDERR_CANTCREATEDC MAKE_DDHRESULT(585)
 #define DDERR_NODC MAKE_DDHRESULT(586)
 #define DDERR_NOTPALETTIZED MAKE_DDHRESULT(589)
@@ -52,6 +54,7 @@
 #define DDSD_WIDTH 0x00000004u
 #define DDSD_PITCH 0x00000008u
 #define DDSD_BACKBUFFERCOUNT 0x00000020u
+#define DDSD_LPSURFACE 0x00000800u
 #define DDSD_PIXELFORMAT 0x00001000u
 #define DDSD_CKDESTBLT 0x00004000u
 #define DDSD_CKSRCBLT 0x00010000u
@@ -95,6 +98,14 @@
 #define DDBLTFAST_DESTCOLORKEY 0x00000002u
 #define DDBLTFAST_WAIT 0x00000010u
 #define DDBLTFAST_DONOTWAIT 0x00000020u
+
+// Lock.
+#define DDLOCK_SURFACEMEMORYPTR 0x00000000u
+#define DDLOCK_WAIT 0x00000001u
+#define DDLOCK_EVENT 0x00000002u
+#define DDLOCK_READONLY 0x00000010u
+#define DDLOCK_WRITEONLY 0x00000020u
+#define DDLOCK_NOSYSLOCK 0x00000800u
 
 // Flip.
 #define DDFLIP_WAIT 0x00000001u
@@ -168,7 +179,7 @@ typedef struct _DDSURFACEDESC {
   };
   DWORD dwAlphaBitDepth;
   DWORD dwReserved;
-  DWORD lpSurface;  // the 32-bit pointer slot of the record; surfaces aren't locked, so always 0
+  LPVOID lpSurface;  // set by Lock: the first pixel of the locked rectangle
   DDCOLORKEY ddckCKDestOverlay;
   DDCOLORKEY ddckCKDestBlt;
   DDCOLORKEY ddckCKSrcOverlay;
@@ -234,7 +245,7 @@ typedef struct _DDBLTFX {
   DDCOLORKEY ddckSrcColorkey;
 } DDBLTFX, *LPDDBLTFX;
 
-static_assert(sizeof(DDSURFACEDESC) == 108);
+static_assert(sizeof(DDSURFACEDESC) == (sizeof(void*) == 8 ? 120 : 108));
 static_assert(sizeof(DDCAPS) == 380);
 static_assert(sizeof(DDBLTFX) == 100);
 
@@ -277,10 +288,12 @@ struct IDirectDrawSurface : IUnknown {
   virtual HRESULT WINAPI GetPalette(LPDIRECTDRAWPALETTE* lplpDDPalette) = 0;
   virtual HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) = 0;
   virtual HRESULT WINAPI IsLost() = 0;
+  virtual HRESULT WINAPI Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent) = 0;
   virtual HRESULT WINAPI ReleaseDC(HDC hDC) = 0;
   virtual HRESULT WINAPI Restore() = 0;
   virtual HRESULT WINAPI SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) = 0;
   virtual HRESULT WINAPI SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) = 0;
+  virtual HRESULT WINAPI Unlock(LPVOID lpSurfaceData) = 0;
 
  protected:
   ~IDirectDrawSurface() = default;

@@ -86,9 +86,13 @@ HRESULT WINAPI RecordingSurface::GetDC(HDC* dc) { return real_->GetDC(dc); }
 HRESULT WINAPI RecordingSurface::GetPalette(LPDIRECTDRAWPALETTE* palette) { return real_->GetPalette(palette); }
 HRESULT WINAPI RecordingSurface::GetSurfaceDesc(LPDDSURFACEDESC desc) { return real_->GetSurfaceDesc(desc); }
 HRESULT WINAPI RecordingSurface::IsLost() { return real_->IsLost(); }
+HRESULT WINAPI RecordingSurface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) {
+  return real_->Lock(rect, desc, flags, event);
+}
 HRESULT WINAPI RecordingSurface::ReleaseDC(HDC dc) { return real_->ReleaseDC(dc); }
 HRESULT WINAPI RecordingSurface::Restore() { return real_->Restore(); }
 HRESULT WINAPI RecordingSurface::SetColorKey(DWORD flags, LPDDCOLORKEY key) { return real_->SetColorKey(flags, key); }
 HRESULT WINAPI RecordingSurface::SetPalette(LPDIRECTDRAWPALETTE palette) { return real_->SetPalette(palette); }
+HRESULT WINAPI RecordingSurface::Unlock(LPVOID data) { return real_->Unlock(data); }
 
 }  // namespace testing_support

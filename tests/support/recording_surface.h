@@ -47,10 +47,12 @@ class RecordingSurface final : public IDirectDrawSurface {
   HRESULT WINAPI GetPalette(LPDIRECTDRAWPALETTE* palette) override;
   HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC desc) override;
   HRESULT WINAPI IsLost() override;
+  HRESULT WINAPI Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) override;
   HRESULT WINAPI ReleaseDC(HDC dc) override;
   HRESULT WINAPI Restore() override;
   HRESULT WINAPI SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
   HRESULT WINAPI SetPalette(LPDIRECTDRAWPALETTE palette) override;
+  HRESULT WINAPI Unlock(LPVOID data) override;
 
  private:
   // The real surface behind a recording one, and the name it is logged under.
