@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class FaultTest : public testing::Test {
@@ -44,6 +47,51 @@ TEST_F(FaultTest, NamesRoundTrip) {
   EXPECT_STREQ(fault::OpName(FaultOp::lopen), "_lopen");
   EXPECT_FALSE(fault::OpFromName("lopen"));
   EXPECT_EQ(fault::OpName(FaultOp::Count), nullptr);
+}
+
+struct Spec {
+  const char* text;
+  bool accepted;
+  HRESULT code;  // of the first fault, when accepted
+};
+
+class FaultSpecTest : public testing::TestWithParam<Spec> {};
+
+TEST_P(FaultSpecTest, IsReadByItsGrammarOnly) {
+  std::vector<fault::Fault> faults;
+  std::string why;
+  const bool accepted = fault::ParseFaults(GetParam().text, &faults, &why);
+  ASSERT_EQ(accepted, GetParam().accepted) << why;
+  if (accepted) {
+    EXPECT_EQ(static_cast<uint32_t>(faults.at(0).code), static_cast<uint32_t>(GetParam().code));
+    EXPECT_TRUE(why.empty());
+  } else {
+    EXPECT_FALSE(why.empty()) << "a refusal says why";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FaultSpecTest,
+    testing::Values(Spec{"Flip", true, E_FAIL}, Spec{"Flip@3=-1", true, -1}, Spec{"Flip=0xFFFFFFFF", true, -1},
+                    Spec{"Flip=4294967295", true, -1}, Spec{"Flip=-2147483648", true, INT32_MIN},
+                    Spec{"SetPalette=0x88760096", true, static_cast<HRESULT>(0x88760096u)},
+                    Spec{"LoadImageA@2", true, E_FAIL}, Spec{"_lopen", true, E_FAIL},
+                    // blanks, signs and other spellings strtoll would have taken
+                    Spec{"Flip=\t5", false, 0}, Spec{"Flip= 5", false, 0}, Spec{"Flip=+5", false, 0},
+                    Spec{"Flip=5 ", false, 0}, Spec{"Flip=0x", false, 0}, Spec{"Flip=0x123456789", false, 0},
+                    Spec{"Flip=-0x5", false, 0}, Spec{"Flip=4294967296", false, 0}, Spec{"Flip=-2147483649", false, 0},
+                    Spec{"Flip@ 2", false, 0}, Spec{"Flip@+2", false, 0},
+                    // an operation that returns a handle fails with null: no code to give
+                    Spec{"LoadImageA=5", false, 0}, Spec{"_lopen@2=0x80004005", false, 0},
+                    Spec{"CreateCompatibleDC=0", false, 0}, Spec{"flip", false, 0}, Spec{"", false, 0}));
+
+TEST(FaultNames, TheRefusalOfAnUnknownOperationListsEveryKnownOne) {
+  std::vector<fault::Fault> faults;
+  std::string why;
+  ASSERT_FALSE(fault::ParseFaults("Flop", &faults, &why));
+  for (int i = 0; i < static_cast<int>(FaultOp::Count); ++i) {
+    EXPECT_NE(why.find(fault::OpName(static_cast<FaultOp>(i))), std::string::npos) << why;
+  }
 }
 
 }  // namespace

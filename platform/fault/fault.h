@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "windef.h"
 
@@ -35,6 +37,11 @@ namespace fault {
 const char* OpName(FaultOp op);
 // The operation named, if any.
 std::optional<FaultOp> OpFromName(const char* name);
+// True for the operations that report failure through an HRESULT, so that a code can
+// be given; the others return a handle and fail with null.
+bool ReturnsCode(FaultOp op);
+// Every operation's name, ", " between them, for help and error texts.
+std::string OpNames();
 
 // Counts one call of op. Returns the result the call must give when this call is one
 // that QUIB_FAULT names, else nothing.
@@ -47,6 +54,11 @@ struct Fault {
   HRESULT code;
 };
 void Arm(const Fault* faults, int count);
+
+// Reads a QUIB_FAULT value, Op[@n][=code],...: n a decimal call number from 1, code a
+// 32-bit result in decimal (with an optional minus) or 0x hexadecimal, only on an
+// operation that returns one. False, with the reason in *why, for anything else.
+bool ParseFaults(std::string_view text, std::vector<Fault>* out, std::string* why);
 
 // Calls are counted only while a fault is armed, or while counting is asked for
 // (QUIB_FAULT_CALLS), so that a sweep can learn how many calls there are to fail.

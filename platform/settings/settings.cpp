@@ -22,45 +22,6 @@ bool ParseCount(std::string_view text, uint64_t min, uint64_t* out) {
   return true;
 }
 
-// A 32-bit result code: decimal (maybe negative) or 0x hexadecimal.
-bool ParseCode(std::string_view text, HRESULT* out) {
-  const std::string copy(text);
-  if (copy.empty()) return false;
-  const bool hex = copy.size() > 2 && copy[0] == '0' && (copy[1] == 'x' || copy[1] == 'X');
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(copy.c_str(), &end, hex ? 16 : 10);
-  if (errno != 0 || *end != '\0' || value < INT32_MIN || value > UINT32_MAX) return false;
-  if (!hex && (copy[0] == '+' || copy[0] == ' ')) return false;
-  *out = static_cast<HRESULT>(static_cast<uint32_t>(static_cast<int64_t>(value)));
-  return true;
-}
-
-bool ParseFaults(std::string_view text, std::vector<fault::Fault>* out) {
-  out->clear();
-  while (true) {
-    const size_t comma = text.find(',');
-    std::string_view item = text.substr(0, comma);
-    fault::Fault f{FaultOp::Count, 1, E_FAIL};
-    const size_t equals = item.find('=');
-    if (equals != std::string_view::npos) {
-      if (!ParseCode(item.substr(equals + 1), &f.code)) return false;
-      item = item.substr(0, equals);
-    }
-    const size_t at = item.find('@');
-    if (at != std::string_view::npos) {
-      if (!ParseCount(item.substr(at + 1), 1, &f.call)) return false;
-      item = item.substr(0, at);
-    }
-    const auto op = fault::OpFromName(std::string(item).c_str());
-    if (!op) return false;
-    f.op = *op;
-    out->push_back(f);
-    if (comma == std::string_view::npos) return true;
-    text = text.substr(comma + 1);
-  }
-}
-
 bool ParseFrames(std::string_view text, std::vector<FrameRange>* out) {
   out->clear();
   while (true) {
@@ -103,6 +64,12 @@ bool ParseFlag(std::string_view text, bool* out) {
   return false;
 }
 
+// Why the last QUIB_FAULT value was refused, for its message.
+std::string& FaultDetail() {
+  static std::string detail;
+  return detail;
+}
+
 struct Variable {
   const char* name;
   const char* wanted;  // what a valid value looks like, for the message
@@ -128,7 +95,7 @@ const Variable kVariables[] = {
      [](std::string_view v, Settings* s) { return ParseFrames(v, &s->capture_frames); }},
     {"QUIB_REFRESH", "a rate in Hz from 1 to 1000, or host", ParseRefresh},
     {"QUIB_FAULT", "Op[@n][=code],... with a known operation, n from 1, code decimal or 0x hex",
-     [](std::string_view v, Settings* s) { return ParseFaults(v, &s->faults); }},
+     [](std::string_view v, Settings* s) { return fault::ParseFaults(v, &s->faults, &FaultDetail()); }},
     {"QUIB_FAULT_CALLS", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->fault_calls); }},
     {"QUIB_WINDOWED", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->windowed); }},
     {"QUIB_SCALE", "integer or fit",
@@ -174,8 +141,10 @@ bool Parse(const char* const* environment, Settings* out, std::string* error) {
                "QUIB_FAULT, QUIB_FAULT_CALLS, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC, QUIB_PRESENT)";
       return false;
     }
+    FaultDetail().clear();
     if (!known->parse(value, &parsed)) {
       *error = "quib: " + std::string(name) + "=" + std::string(value) + " is not valid: want " + known->wanted;
+      if (!FaultDetail().empty()) *error += " (" + FaultDetail() + ")";
       return false;
     }
   }
