@@ -1,21 +1,32 @@
 // QUIB_CAPTURE on the real executable: frames land only inside the folder named,
-// under their own names; whatever is planted at such a name is never written through;
-// a folder that can't be used is refused before anything starts; a disk that fills up
-// or a file-size limit stops capture with one message while the demo goes on.
+// under their own names; a frame's name holds a complete picture or nothing, however
+// the run ends; whatever is planted at such a name is never written through; the
+// folder is the one opened at start-up even if its path is swapped afterwards; a
+// folder that can't be used is refused before anything starts; a disk that fills up
+// or a file-size limit stops capture with one message while the demo goes on, and
+// the run then ends with status 1.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "support/frame_model.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
 #include "video/png/png.h"
@@ -56,6 +67,36 @@ int ReadableFramesFromOne(const TempDir& dir) {
     if (image.width != 640 || image.height != 480) return frame;
     ++frame;
   }
+}
+
+// Checks the folder as a run that may have been killed leaves it: every NNNNNN.png
+// is a complete picture equal to the model's frame of that number, and nothing else
+// is there but the hidden name of a frame that was being written. The frames seen.
+int ExpectFramesAsModelled(const std::string& dir) {
+  static const std::regex frame_name("([0-9]{6,})\\.png"), part_name("\\.[0-9]{6,}\\.png\\.[0-9]+\\.part");
+  frame_model::Artwork artwork;
+  EXPECT_TRUE(frame_model::LoadArtwork(&artwork));
+  int frames = 0;
+  for (const std::string& name : NamesIn(dir)) {
+    std::smatch match;
+    if (std::regex_match(name, part_name)) continue;
+    if (!std::regex_match(name, match, frame_name)) {
+      ADD_FAILURE() << "not a frame: " << name;
+      continue;
+    }
+    video::IndexedImage image;
+    std::string error;
+    if (!video::ReadIndexedPng(dir + "/" + name, &image, &error) || image.width != 640 || image.height != 480) {
+      ADD_FAILURE() << name << " is no complete frame: " << error;
+      continue;
+    }
+    std::string report;
+    const auto differences =
+        frame_model::Compare(frame_model::Frame(artwork, std::stoull(match[1])), image.pixels.data(), &report);
+    EXPECT_EQ(differences.total, 0) << name << ":\n" << report;
+    ++frames;
+  }
+  return frames;
 }
 
 // The lines that say capture stopped.
@@ -111,7 +152,8 @@ struct PlantCase {
 class PlantedAtAFramesName : public testing::TestWithParam<PlantCase> {};
 
 // Frame 1 is written; at frame 2 capture stops with one message, without writing
-// through what is there or removing it; the demo goes on to its last frame.
+// through what is there or removing it; the demo goes on to its last frame and the
+// run ends with status 1.
 TEST_P(PlantedAtAFramesName, IsNeitherWrittenThroughNorRemoved) {
   TempDir frames, elsewhere;
   const std::string victim = elsewhere.path() + "/victim";
@@ -127,7 +169,7 @@ TEST_P(PlantedAtAFramesName, IsNeitherWrittenThroughNorRemoved) {
 
   const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=5", "QUIB_CAPTURE=" + frames.path()}, 20);
   ASSERT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(run.exit_code, 1) << run.standard_error;
   const auto stops = StopLines(run.standard_error);
   ASSERT_EQ(stops.size(), 1u) << run.standard_error;
   EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame 2: ", 0), 0u) << stops[0];
@@ -173,17 +215,27 @@ TEST(Capture, AFolderThatCantBeWrittenIsRefusedAtStart) {
   TempDir parent;
   const std::string dir = parent.path() + "/read-only";
   ASSERT_EQ(mkdir(dir.c_str(), 0555), 0);
-  // Permissions don't bind root; a read-only file system does.
-  std::unique_ptr<SmallDisk> read_only;
-  if (geteuid() == 0) {
-    read_only = std::make_unique<SmallDisk>(dir, MS_RDONLY, "size=16k");
-    if (!read_only->mounted()) GTEST_SKIP() << "root, and no read-only mount: " << read_only->why_not();
+  if (geteuid() != 0) {
+    ExpectRefused(dir, "not writable");
+    return;
   }
-  ExpectRefused(dir, "not writable");
+  // Permissions don't bind root; a read-only file system does.
+  SmallDisk read_only(dir, MS_RDONLY, "size=16k");
+  if (!read_only.mounted()) GTEST_SKIP() << "root, and no read-only mount: " << read_only.why_not();
+  ExpectRefused(dir, "on a read-only file system");
+}
+
+// The kernel's views are folders that even root may write some files in.
+TEST(Capture, KernelViewsAreRefusedAtStart) {
+  for (const char* dir : {"/proc", "/proc/self", "/sys", "/sys/kernel"}) {
+    SCOPED_TRACE(dir);
+    ExpectRefused(dir, "a kernel view (proc, sysfs), not a place for files");
+  }
 }
 
 // The disk fills up after a few frames: capture stops there with one message and
-// leaves no half-written frame; the demo shows all its frames and ends by Escape.
+// leaves no half-written frame, the earlier frames intact; the demo shows all its
+// frames and ends by Escape, with status 1.
 TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
   TempDir frames;
   if (geteuid() != 0) GTEST_SKIP() << "a small disk needs a tmpfs mount, which needs root";
@@ -191,7 +243,7 @@ TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs mount here: " << disk.why_not();
 
   const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=" + frames.path()}, 30);
-  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(run.exit_code, 1) << run.standard_error;
   const auto stops = StopLines(run.standard_error);
   ASSERT_EQ(stops.size(), 1u) << run.standard_error;
   EXPECT_NE(stops[0].find("No space left on device"), std::string::npos) << stops[0];
@@ -201,10 +253,12 @@ TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
   EXPECT_LT(written, 60);
   EXPECT_EQ(NamesIn(frames.path()).size(), static_cast<size_t>(written)) << "a half-written frame was left";
   EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame " + std::to_string(written + 1) + ": ", 0), 0u) << stops[0];
+  ExpectFramesAsModelled(frames.path());
 }
 
 // Under a file-size limit a write past it fails (and must not kill the demo with
-// SIGXFSZ): capture stops at frame 1 with one message, and the demo goes on.
+// SIGXFSZ): capture stops at frame 1 with one message, and the demo goes on to end
+// with status 1.
 TEST(Capture, AFileSizeLimitStopsCaptureAndTheDemoGoesOn) {
   TempDir frames;
   quibtest::RunOptions options;
@@ -212,12 +266,64 @@ TEST(Capture, AFileSizeLimitStopsCaptureAndTheDemoGoesOn) {
   options.wrapper = {"prlimit", "--fsize=2048", "--"};
   const auto run = RunQuib(options);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(run.exit_code, 1) << run.standard_error;
   const auto stops = StopLines(run.standard_error);
   ASSERT_EQ(stops.size(), 1u) << run.standard_error;
   EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame 1: ", 0), 0u) << stops[0];
   EXPECT_NE(stops[0].find("File too large"), std::string::npos) << stops[0];
   EXPECT_TRUE(NamesIn(frames.path()).empty()) << "the cut-off frame was left behind";
+}
+
+// Killed at random moments over its first frames, twenty times into one folder:
+// whatever a frame's name holds afterwards, from this run or the one before, is that
+// frame complete.
+TEST(Capture, KilledAtAnyMomentLeavesOnlyCompleteFrames) {
+  const unsigned seed = std::random_device{}();
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  TempDir frames;
+  int seen = 0;
+  for (int run = 0; run < 20; ++run) {
+    const int delay_ms = std::uniform_int_distribution<int>(10, 400)(random);
+    SCOPED_TRACE("run " + std::to_string(run) + ": killed after " + std::to_string(delay_ms) + " ms");
+    quibtest::RunOptions options;
+    options.environment = {"QUIB_VIDEO=headless", "QUIB_REFRESH=200", "QUIB_CAPTURE=" + frames.path()};
+    options.timeout_s = 30;
+    options.while_running = [&](pid_t pid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      kill(pid, SIGKILL);
+    };
+    const auto result = RunQuib(options);
+    EXPECT_EQ(result.signal, SIGKILL);
+    seen = ExpectFramesAsModelled(frames.path());
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(seen, 0) << "no run got as far as a frame";
+}
+
+// The folder's path is made a link to another folder mid-run: the frames go on into
+// the folder opened at start-up, where it now is, and nothing into the link's target.
+TEST(Capture, AFolderSwappedForALinkMidRunKeepsItsFrames) {
+  TempDir parent, elsewhere;
+  const std::string dir = parent.path() + "/frames", moved = parent.path() + "/moved";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  Write(elsewhere.path() + "/victim", "not a frame");
+  quibtest::RunOptions options;
+  options.environment = {"QUIB_VIDEO=headless", "QUIB_REFRESH=100", "QUIB_ESCAPE_AFTER=60", "QUIB_CAPTURE=" + dir};
+  bool swapped = false;
+  options.while_running = [&](pid_t) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(dir + "/000005.png") && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    swapped = rename(dir.c_str(), moved.c_str()) == 0 && symlink(elsewhere.path().c_str(), dir.c_str()) == 0;
+  };
+  const auto run = RunQuib(options);
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_error, kVideoLine + "\n");
+  EXPECT_EQ(NamesIn(elsewhere.path()), (std::set<std::string>{"victim"}));
+  EXPECT_EQ(Contents(elsewhere.path() + "/victim"), "not a frame");
+  EXPECT_EQ(ExpectFramesAsModelled(moved), 60);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 //
 // 0. Descriptors 0-2 are made to be open (/dev/null where one was closed), and the
 //    signal handling is installed, before any library opens a file or a connection.
-// 1. The layer's settings are read (a bad one ends the process with status 2 before
-//    anything starts) and the video output is chosen.
+// 1. The layer's settings are read and the capture folder opened (a bad one ends the
+//    process with status 2 before anything starts), and the video output is chosen.
 // 2. The floating-point precision is set to 53-bit mantissas.
 // 3. The show command comes from the start-up information.
 // 4. WinMain runs with the executable's module handle and the command line past the
-//    program name; its result becomes the exit status.
+//    program name; its result becomes the exit status (1 if capture stopped).
 // The static initialisers, the scroller text cursors among them, ran before main.
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +16,9 @@
 #include "kernel/process.h"
 #include "kernel/runtime.h"
 #include "kernel/standard_streams.h"
-#include "kernel/startup_checks.h"
 #include "settings/settings.h"
 #include "user/host.h"
+#include "video/capture.h"
 #include "video/output.h"
 #include "windows.h"
 
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   user::InstallSignalHandlers();
   settings::Settings parsed;
   std::string error;
-  if (!settings::Parse(environ, &parsed, &error) || !kernel::CheckSettingsUsable(parsed, &error)) {
+  if (!settings::Parse(environ, &parsed, &error) ||
+      (!parsed.capture_dir.empty() && !video::OpenCapture(parsed.capture_dir, &error))) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -67,5 +68,7 @@ int main(int argc, char** argv) {
   GetStartupInfoA(&startup);
   const int show_command = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 
-  std::exit(WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), show_command));
+  const int status = WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), show_command);
+  // A capture that stopped is a failed run, however the demo itself ended.
+  std::exit(status == 0 && video::CaptureStopped() ? 1 : status);
 }

@@ -20,8 +20,7 @@ void PressEscape() {
 HRESULT ShowFrame(const Frame& frame) {
   ++frame_count;
   const settings::Settings& s = settings::Current();
-  if (!s.capture_dir.empty() && settings::FrameSelected(s, frame_count))
-    CaptureFrame(s.capture_dir, frame_count, frame);
+  if (!s.capture_dir.empty() && settings::FrameSelected(s, frame_count)) CaptureFrame(frame_count, frame);
   const HRESULT result = ActiveOutput().Present(frame);
   if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();
   return result;
