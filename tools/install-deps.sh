@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing: with apt-get
-# when run as root, otherwise it prints the one command to run and fails.
+# Installs the Debian packages that are missing: with apt-get when run as root,
+# otherwise it prints the one command to run and fails.
+#   tools/install-deps.sh build   what building and running quib needs (tools/packages-build.txt)
+#   tools/install-deps.sh         that and what the tests need (tools/packages.txt)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -v '^#' "$here/packages.txt" | sed '/^[[:space:]]*$/d')
+lists=("$here/packages-build.txt")
+case "${1:-all}" in
+  build) ;;
+  all) lists+=("$here/packages.txt") ;;
+  *) echo "usage: tools/install-deps.sh [build]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^#' | sed '/^[[:space:]]*$/d')
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

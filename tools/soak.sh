@@ -13,7 +13,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 frames=${QUIB_FRAMES:-1000000}
 interval=${SOAK_INTERVAL:-1}
 
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DQUIB_BUILD_TESTS=ON >/dev/null
 cmake --build "$top/build" -j4 --target quib quib-frame-check >/dev/null
 
 capture=$(mktemp -d)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# What each command asks to install, and what a packager's configure needs.
+# 1. tools/run-demo.sh asks for tools/packages-build.txt alone; tools/install-deps.sh
+#    with no argument asks for that and tools/packages.txt. Seen as a user without
+#    root sees it: dpkg-query (a stand-in) knows no package, and the script prints the
+#    apt-get line instead of running it.
+# 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib.
+set -u
+binary=$1
+top=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "packages: $*"; exit 1; }
+
+listed() { grep -hv '^#' "$@" | sed '/^[[:space:]]*$/d' | sort | tr '\n' ' '; }
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\necho 1000\n' >"$work/bin/id"
+for tool in apt-get cmake; do printf '#!/bin/sh\necho "%s must not run" >&2; exit 9\n' "$tool" >"$work/bin/$tool"; done
+chmod +x "$work/bin"/*
+asked() {
+  local out status
+  out=$(PATH="$work/bin:$PATH" bash "$@" 2>&1)
+  status=$?
+  ((status == 1)) || fail "$* exits $status, not 1: $out"
+  sed -n 's/^  sudo apt-get install -y //p' <<<"$out" | tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' '
+}
+build_set=$(listed "$top/tools/packages-build.txt")
+all_set=$(listed "$top/tools/packages-build.txt" "$top/tools/packages.txt")
+[[ -n "$build_set" ]] || fail "tools/packages-build.txt lists nothing"
+got=$(asked "$top/tools/run-demo.sh")
+[[ "$got" == "$build_set" ]] || fail "run-demo.sh asks for [$got], want [$build_set]"
+got=$(asked "$top/tools/install-deps.sh")
+[[ "$got" == "$all_set" ]] || fail "install-deps.sh asks for [$got], want [$all_set]"
+for test_package in libgtest-dev xvfb valgrind clang imagemagick; do
+  grep -qx "$test_package" "$top/tools/packages-build.txt" && fail "$test_package is in the build set"
+done
+
+# The configure of a packager: GoogleTest hidden as if it were not installed.
+cmake -S "$top" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure without GoogleTest failed"; }
+grep -q "GoogleTest not found: the tests are not built" "$work/configure.log" || fail "configure does not say the tests are left out"
+[[ ! -f "$work/build/CTestTestfile.cmake" ]] || fail "tests were configured without GoogleTest"
+cmake --build "$work/build" -j4 --target quib >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "quib did not build"; }
+echo "run-demo.sh asks for: $build_set"
