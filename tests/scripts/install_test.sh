@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs into a temporary folder (with DESTDIR and a prefix of its own) and checks
 # the layout: the program, the desktop entry, the icons, the manual, the documents.
+# labels: end-to-end
 set -u
 binary=$1
 top=$2

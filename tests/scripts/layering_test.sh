@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo includes only the layer's public headers, and only the video output
 # touches SDL2 or libpng.
+# labels: unit
 set -u
 top=$2
 cd "$top" || exit 1

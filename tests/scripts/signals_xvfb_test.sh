@@ -4,6 +4,7 @@
 # box is up. A box does
 # not hold the signal until someone clicks: the demo ends within 2 s, the box with it.
 #   $1: the quib executable  $2: the source tree
+# labels: end-to-end window slow
 set -u
 quib=$1
 work=$(mktemp -d)

@@ -3,6 +3,7 @@
 # screenshots against the frames the demo captured itself, real key presses sent
 # with xdotool, a window manager's close request, SIGTERM, and a resizable window.
 #   $1: the quib executable  $2: the source tree
+# labels: end-to-end window slow pixels
 set -u
 quib=$1
 work=$(mktemp -d)

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -35,6 +38,14 @@ RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s)
 }
 
 RunResult RunQuib(const RunOptions& options) {
+  RunResult result;
+  // CTest runs the unit group with QUIB_TEST_GROUP=unit: a test that starts the
+  // executable belongs to the end-to-end group instead (tests/CMakeLists.txt).
+  const char* group = std::getenv("QUIB_TEST_GROUP");
+  if (group && std::string_view(group) == "unit") {
+    ADD_FAILURE() << "a test labelled unit runs the executable; name its suite in an end-to-end group";
+    return result;
+  }
   const double timeout_s = options.timeout_s;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -46,7 +57,6 @@ RunResult RunQuib(const RunOptions& options) {
   envp.push_back(nullptr);
 
   int out_pipe[2], err_pipe[2];
-  RunResult result;
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
