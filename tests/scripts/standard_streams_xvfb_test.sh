@@ -4,6 +4,7 @@
 # Each run ends by QUIB_ESCAPE_AFTER with status 0 well within its time limit: no
 # diagnostic line lands in the X connection, no write to a dead pipe ends the demo.
 #   $1: the quib executable  $2: the source tree
+# labels: end-to-end window
 set -u
 quib=$1
 work=$(mktemp -d)
