@@ -5,6 +5,7 @@
 #    root sees it: dpkg-query (a stand-in) knows no package, and the script prints the
 #    apt-get line instead of running it.
 # 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib.
+# labels: end-to-end
 set -u
 binary=$1
 top=$2
