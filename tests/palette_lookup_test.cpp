@@ -32,6 +32,23 @@ TEST(BuildLookup, NoPaletteIsBlack) {
   uint32_t lookup[256];
   BuildLookup(nullptr, lookup);
   for (uint32_t pixel : lookup) ASSERT_EQ(pixel, 0xFF000000u);
+  BuildRgbaLookup(nullptr, lookup);
+  for (uint32_t pixel : lookup) ASSERT_EQ(pixel, 0xFF000000u);
+}
+
+// A canvas's pixels are red, green, blue, alpha bytes in memory.
+TEST(BuildRgbaLookup, EachEntryIsItsBytesInCanvasOrder) {
+  const std::vector<PALETTEENTRY> palette = TestPalette();
+  uint32_t lookup[256];
+  BuildRgbaLookup(palette.data(), lookup);
+  for (int i = 0; i < 256; ++i) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &lookup[i], 4);
+    ASSERT_EQ(bytes[0], palette[i].peRed) << i;
+    ASSERT_EQ(bytes[1], palette[i].peGreen) << i;
+    ASSERT_EQ(bytes[2], palette[i].peBlue) << i;
+    ASSERT_EQ(bytes[3], 0xFF) << i;
+  }
 }
 
 // A 5x3 frame in rows of 8 bytes into 32-bit rows of 7 pixels: every pixel is its

@@ -6,8 +6,12 @@
 #include <cstdlib>
 
 #include "settings/settings.h"
+#if defined(__EMSCRIPTEN__)
+#include "video/web/web_output.h"
+#else
 #include "video/headless_output.h"
 #include "video/sdl/window_output.h"
+#endif
 
 namespace video {
 namespace {
@@ -22,7 +26,7 @@ OutputHost& Host() {
   return host;
 }
 
-bool DisplayReachable() {
+[[maybe_unused]] bool DisplayReachable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
@@ -38,6 +42,13 @@ bool OutputHost::WakePending() const {
 
 bool OpenActiveOutput(const OutputHost& host, std::string* error) {
   Host() = host;
+#if defined(__EMSCRIPTEN__)
+  // In a page there is one output: the page.
+  (void)error;
+  Active() = MakeWebOutput(Host());
+  std::fprintf(stderr, "quib: video output %s\n", Active()->Name());
+  return true;
+#else
   const settings::Settings& s = settings::Current();
   std::string why_not;
   const char* reason = nullptr;
@@ -67,12 +78,17 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
   std::fprintf(stderr, "quib: video output %s (%s%s%s)\n", Active()->Name(), reason, why_not.empty() ? "" : ": ",
                why_not.c_str());
   return true;
+#endif
 }
 
 const OutputHost& ActiveHost() { return Host(); }
 
 Output& ActiveOutput() {
+#if defined(__EMSCRIPTEN__)
+  if (!Active()) Active() = MakeWebOutput(Host());
+#else
   if (!Active()) Active() = MakeHeadlessOutput(Host());
+#endif
   return *Active();
 }
 

@@ -38,6 +38,14 @@ void BuildLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
   }
 }
 
+void BuildRgbaLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
+  for (int i = 0; i < 256; ++i) {
+    uint32_t bgr = 0;
+    if (palette) bgr = uint32_t{palette[i].peBlue} << 16 | uint32_t{palette[i].peGreen} << 8 | palette[i].peRed;
+    lookup[i] = 0xFF000000u | bgr;
+  }
+}
+
 void ExpandIndices(const uint8_t* indices, int indices_pitch, int width, int height, const uint32_t lookup[256],
                    uint8_t* pixels, int pixels_pitch) {
   const rows::ExpandRowLoop row = LoopOf(cpu::ActiveVariant());

@@ -1,7 +1,5 @@
 #include "video/sdl/keymap.h"
 
-#include <cstring>
-
 namespace video {
 namespace {
 
@@ -98,25 +96,6 @@ constexpr KeyRow kKeys[] = {
     {SDL_SCANCODE_APPLICATION, VK_APPS, 0x5D, true},
 };
 
-// The letter rows of a PC keyboard and the scan code each row starts at.
-struct LetterRow {
-  const char* letters;
-  BYTE first_scan;
-};
-constexpr LetterRow kLetterRows[] = {{"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
-
-// The scan code of the key at a letter's place (SDL scancodes name places by the
-// US layout's letters).
-BYTE LetterScan(char letter) {
-  for (const LetterRow& row : kLetterRows) {
-    if (const char* at = std::strchr(row.letters, letter))
-      return static_cast<BYTE>(row.first_scan + (at - row.letters));
-  }
-  return 0;
-}
-
-constexpr LPARAM Bit(int n) { return LPARAM{1} << n; }
-
 }  // namespace
 
 std::optional<WindowsKey> MapKey(SDL_Scancode scancode, SDL_Keycode keycode) {
@@ -142,24 +121,7 @@ std::optional<WindowsKey> MapKey(SDL_Scancode scancode, SDL_Keycode keycode) {
 std::optional<HostMessage> KeyMessage(const KeyEvent& key) {
   const std::optional<WindowsKey> mapped = MapKey(key.scancode, key.keycode);
   if (!mapped) return std::nullopt;
-  const bool alt_held = (key.mod & KMOD_ALT) != 0;
-  const bool ctrl_held = (key.mod & KMOD_CTRL) != 0;
-  const bool system = !ctrl_held && (alt_held || mapped->vk == VK_MENU || mapped->vk == VK_F10);
-
-  LPARAM lparam = 1;  // repeat count
-  lparam |= LPARAM{mapped->scan} << 16;
-  if (mapped->extended) lparam |= Bit(24);
-  if (alt_held) lparam |= Bit(29);
-  if (!key.down || key.repeat) lparam |= Bit(30);  // the key was down before
-  if (!key.down) lparam |= Bit(31);                // being released
-
-  UINT message;
-  if (key.down) {
-    message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-  } else {
-    message = system ? WM_SYSKEYUP : WM_KEYUP;
-  }
-  return HostMessage{message, mapped->vk, lparam};
+  return KeyMessageFor(*mapped, KeyState{key.down, key.repeat, (key.mod & KMOD_ALT) != 0, (key.mod & KMOD_CTRL) != 0});
 }
 
 bool IsFullscreenToggle(const KeyEvent& key) {

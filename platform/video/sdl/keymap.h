@@ -9,17 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "video/key_message.h"
 #include "windows.h"
 
 namespace video {
-
-// The Windows key for a physical key: its virtual-key code and its scan code as a
-// PC keyboard sends it (set 1, with the E0 prefix as the extended flag).
-struct WindowsKey {
-  BYTE vk;
-  BYTE scan;
-  bool extended;
-};
 
 // Letters follow the layout (the key that types "a" is 'A'); every other key is
 // named by its place on the keyboard, as Windows does with a US layout. Nothing for
@@ -34,16 +27,7 @@ struct KeyEvent {
   uint16_t mod;  // SDL_Keymod at the time of the event
 };
 
-struct HostMessage {
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-// WM_KEYDOWN / WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP while Alt is held without
-// Ctrl (and for Alt and F10 themselves), with lParam carrying the repeat count 1,
-// the scan code, the extended flag, Alt in the context bit, the previous state and
-// the transition. Nothing for keys MapKey doesn't know.
+// The key's message (KeyMessageFor); nothing for keys MapKey doesn't know.
 std::optional<HostMessage> KeyMessage(const KeyEvent& key);
 
 // Alt+Enter: the output's own switch between full screen and a window, which the

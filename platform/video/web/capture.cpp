@@ -1,0 +1,18 @@
+// Capture in a page: the module has no folder of the user's to write frames into, so
+// QUIB_CAPTURE (?capture=) is refused before the demo starts, as a folder that can't
+// be written is on the desktop. The page's own frames are read from its canvas.
+#include "video/capture.h"
+
+namespace video {
+
+bool OpenCapture(const std::string& dir, std::string* error) {
+  *error = "quib: QUIB_CAPTURE=" + dir + ": a page has no folder to write frames into";
+  return false;
+}
+
+// Never reached: capture can't be opened.
+void CaptureFrame(uint64_t, const Frame&) {}
+
+bool CaptureStopped() { return false; }
+
+}  // namespace video

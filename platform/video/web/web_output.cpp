@@ -1,0 +1,140 @@
+#include "video/web/web_output.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "settings/settings.h"
+#include "video/flip.h"
+#include "video/frame_gate.h"
+#include "video/palette_lookup.h"
+#include "video/scaling.h"
+#include "video/web/dom_keys.h"
+#include "video/web/page.h"
+
+namespace video {
+namespace {
+
+// The path of a flip from the front surface to the page:
+//  1. Present gets the new front surface's 8-bit indices and the palette set on it.
+//  2. The indices go through lookup_, 256 RGBA pixels in the canvas's byte order,
+//     into rgba_, the module's 32-bit copy of the frame; lookup_ is rebuilt only
+//     when the frame's palette_version changes.
+//  3. The flip waits for the page's animation frames until the emulated display has
+//     ticked (frame_gate.h); that frame puts rgba_ into the canvas, which is the
+//     mode's size, and places the canvas over the picture rectangle of the page in
+//     device pixels (scaling.h), scaled by the browser without smoothing.
+class WebOutput final : public Output {
+ public:
+  explicit WebOutput(const OutputHost& host) : host_(host) {}
+  ~WebOutput() override { RestoreMode(); }
+
+  const char* Name() const override { return "web"; }
+
+  HRESULT SetMode(HWND window, const char* title, int width, int height) override;
+  void RestoreMode() override;
+  HRESULT Present(const Frame& frame) override;
+  void PumpEvents(int timeout_ms) override;
+  void ShowMessageBox(const char* caption, const char* text) override { quib_page_message_box(caption, text); }
+  void ScreenSize(int* width, int* height) override;
+  void CursorVisible(bool visible) override { quib_page_cursor(visible ? 1 : 0); }
+
+ private:
+  bool TakeInput();
+
+  OutputHost host_;
+  HWND window_ = nullptr;  // the window the mode is shown for
+  int mode_w_ = 0;
+  int mode_h_ = 0;
+  bool open_ = false;
+  std::vector<uint8_t> rgba_;
+  uint32_t lookup_[256] = {};
+  uint64_t lookup_version_ = 0;
+  bool lookup_built_ = false;
+  std::optional<FrameGate> gate_;
+};
+
+HRESULT WebOutput::SetMode(HWND window, const char* title, int width, int height) {
+  if (width <= 0 || height <= 0) return DDERR_INVALIDMODE;
+  window_ = window;
+  quib_page_open(width, height, title ? title : "");
+  mode_w_ = width;
+  mode_h_ = height;
+  open_ = true;
+  lookup_built_ = false;
+  const settings::Settings& s = settings::Current();
+  gate_.emplace(s.refresh_host ? 0 : (s.refresh_hz > 0 ? s.refresh_hz : 60));
+  return DD_OK;
+}
+
+void WebOutput::RestoreMode() {
+  if (open_) quib_page_close();
+  open_ = false;
+  gate_.reset();
+}
+
+HRESULT WebOutput::Present(const Frame& frame) {
+  if (!open_) return DDERR_SURFACELOST;
+  if (!lookup_built_ || frame.palette_version != lookup_version_) {
+    BuildRgbaLookup(frame.palette, lookup_);
+    lookup_version_ = frame.palette_version;
+    lookup_built_ = true;
+  }
+  rgba_.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+  ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup_, rgba_.data(), frame.width * 4);
+  while (!gate_->Reached(quib_page_next_frame())) {
+  }
+  int32_t page_w = 0, page_h = 0;
+  quib_page_size(&page_w, &page_h);
+  const bool fit = settings::Current().scale == settings::Scale::Fit;
+  const PixelRect picture =
+      fit ? FitRect(frame.width, frame.height, page_w, page_h) : IntegerRect(frame.width, frame.height, page_w, page_h);
+  quib_page_draw(rgba_.data(), frame.width, frame.height, picture.x, picture.y, picture.w, picture.h,
+                 static_cast<double>(FrameCount()));
+  return DD_OK;
+}
+
+// True when the event became a message for the window.
+bool WebOutput::TakeInput() {
+  QuibPageInput input{};
+  if (!quib_page_take_input(&input)) return false;
+  switch (input.kind) {
+    case 1:
+    case 2: {
+      const std::optional<WindowsKey> key = MapDomKey(input.code, input.key);
+      if (!key) return true;  // taken, but nothing Windows would name
+      const HostMessage m =
+          KeyMessageFor(*key, KeyState{input.kind == 1, input.repeat != 0, input.alt != 0, input.ctrl != 0});
+      host_.Post(m.message, m.wParam, m.lParam);
+      return true;
+    }
+    case 3:
+      // The pointer over the picture: the window procedure decides the cursor.
+      host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(window_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      return true;
+    case 4: host_.Post(WM_CLOSE, 0, 0); return true;
+    default: return true;
+  }
+}
+
+void WebOutput::PumpEvents(int timeout_ms) {
+  bool posted = false;
+  while (TakeInput()) posted = true;
+  if (posted || timeout_ms == 0) return;
+  quib_page_wait_input(timeout_ms);
+  while (TakeInput()) {
+  }
+}
+
+void WebOutput::ScreenSize(int* width, int* height) {
+  int32_t w = 0, h = 0;
+  quib_page_screen_size(&w, &h);
+  *width = w > 0 ? w : 640;
+  *height = h > 0 ? h : 480;
+}
+
+}  // namespace
+
+std::unique_ptr<Output> MakeWebOutput(const OutputHost& host) { return std::make_unique<WebOutput>(host); }
+
+}  // namespace video

@@ -1,0 +1,145 @@
+// The page around the module: settings from the address, the canvas, keys, full
+// screen, the pointer, message boxes, and what the page says when the demo ends.
+(function () {
+  'use strict';
+  var $ = function (id) { return document.getElementById(id); };
+  var params = new URLSearchParams(location.search);
+
+  // Settings are the desktop's, by the name of their variable without QUIB_:
+  // ?scale=fit is QUIB_SCALE=fit. frames=N ends the demo after N frames.
+  var aliases = { frames: 'ESCAPE_AFTER' };
+  // For tests: ?hold=1,2,199 stops at those frames until quibRelease() is called.
+  var holds = (params.get('hold') || '').split(',').filter(Boolean).map(Number);
+  var settings = [];
+  params.forEach(function (value, name) {
+    if (name === 'hold') return;
+    var variable = 'QUIB_' + (aliases[name] || name.toUpperCase().replace(/-/g, '_'));
+    settings.push({ name: name, variable: variable, value: value });
+  });
+
+  var canvas = $('screen');
+  var context = canvas.getContext('2d', { alpha: false });
+  var errors = [];
+  var ended = false;
+  var pendingFrame = null;
+  var held = 0;
+  var release = null;
+
+  window.quib = { state: 'loading', frame: 0, held: 0, firstFrameMs: 0, errors: errors };
+  window.quibRelease = function () {
+    window.quib.held = held = 0;
+    if (release) { var go = release; release = null; go(); }
+  };
+
+  function say(id) {
+    ['loading', 'ended', 'refused'].forEach(function (other) { $(other).hidden = other !== id; });
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(function () {});
+  }
+  $('fullscreen').addEventListener('click', function () { toggleFullscreen(); $('fullscreen').blur(); });
+  $('again').addEventListener('click', function () { location.reload(); });
+
+  var pointerTimer = null;
+  document.addEventListener('mousemove', function () {
+    document.body.classList.add('pointer-moved');
+    clearTimeout(pointerTimer);
+    pointerTimer = setTimeout(function () { document.body.classList.remove('pointer-moved'); }, 2500);
+  });
+
+  var page = {
+    onInput: function (push) {
+      var key = function (event) {
+        if ($('box').open || ended) return;
+        var enter = event.code === 'Enter' || event.code === 'NumpadEnter';
+        if (event.code === 'F11' || (enter && event.altKey)) {
+          // The page's own switch, as Alt+Enter is the window's: the demo never sees it.
+          event.preventDefault();
+          if (event.type === 'keydown' && !event.repeat) toggleFullscreen();
+          return;
+        }
+        // The browser keeps its own shortcuts.
+        if (!event.ctrlKey && !event.metaKey && event.code !== 'F5' && event.code !== 'F12') event.preventDefault();
+        push({ kind: event.type === 'keydown' ? 1 : 2, repeat: event.repeat, alt: event.altKey, ctrl: event.ctrlKey,
+               code: event.code, key: event.key });
+      };
+      window.addEventListener('keydown', key, true);
+      window.addEventListener('keyup', key, true);
+      var pointed = false;
+      document.addEventListener('mousemove', function (event) {
+        if (pointed || event.target === $('fullscreen')) return;
+        pointed = true;
+        requestAnimationFrame(function () { pointed = false; });
+        push({ kind: 3, x: event.clientX * (window.devicePixelRatio || 1), y: event.clientY * (window.devicePixelRatio || 1) });
+      });
+    },
+    open: function (width, height, title) {
+      canvas.width = width;
+      canvas.height = height;
+      if (title) document.title = title;
+    },
+    close: function () {
+      canvas.style.width = canvas.style.height = '0';
+    },
+    size: function () {
+      var ratio = window.devicePixelRatio || 1;
+      return [Math.round(document.documentElement.clientWidth * ratio), Math.round(document.documentElement.clientHeight * ratio)];
+    },
+    nextFrame: function (wakeUp) {
+      var ask = function () { requestAnimationFrame(function (time) { wakeUp(time); }); };
+      if (held) release = ask;
+      else ask();
+    },
+    draw: function (image, x, y, w, h, frame) {
+      context.putImageData(image, 0, 0);
+      var ratio = window.devicePixelRatio || 1;
+      canvas.style.left = x / ratio + 'px';
+      canvas.style.top = y / ratio + 'px';
+      canvas.style.width = w / ratio + 'px';
+      canvas.style.height = h / ratio + 'px';
+      window.quib.frame = frame;
+      if (frame === 1) {
+        window.quib.state = 'running';
+        window.quib.firstFrameMs = performance.now();
+        say(null);
+        console.log('quib: first frame ' + Math.round(performance.now()) + ' ms after the page began to load');
+      }
+      if (holds.indexOf(frame) >= 0) window.quib.held = held = frame;
+    },
+    messageBox: function (caption, text, done) {
+      $('box-caption').textContent = caption;
+      $('box-text').textContent = text;
+      $('box').addEventListener('close', function () { done(); }, { once: true });
+      $('box').showModal();
+    },
+    cursor: function (visible) {
+      document.body.classList.toggle('hide-pointer', !visible);
+    },
+  };
+
+  Module.page = page;
+  Module.preRun = [function () {
+    settings.forEach(function (s) { ENV[s.variable] = s.value; });
+  }];
+  Module.print = function (line) { console.log(line); };
+  Module.printErr = function (line) { errors.push(line); console.warn(line); };
+  Module.onExit = function (code) {
+    ended = true;
+    document.body.classList.remove('hide-pointer');
+    if (code === 2 && window.quib.state === 'loading') {
+      // The settings were refused before anything started: say which and why.
+      var line = errors.length ? errors[errors.length - 1] : 'quib: the settings were refused';
+      settings.forEach(function (s) { line = line.split(s.variable).join(s.name); });
+      $('reason').textContent = line.replace(/^quib: /, '');
+      window.quib.state = 'refused';
+      say('refused');
+      return;
+    }
+    window.quib.state = 'ended';
+    window.quib.exitCode = code;
+    say('ended');
+    $('again').focus();
+  };
+})();
