@@ -12,7 +12,7 @@
 #include "effects/grid.h"
 #include "effects/scroller.h"
 #include "effects/sprite.h"
-#include "support/recording_surface.h"
+#include "recording/recording_surface.h"
 #include "video/output.h"
 #include "video/palette_lookup.h"
 

@@ -27,9 +27,9 @@
 #include <thread>
 
 #include "support/frame_model.h"
+#include "support/indexed_png.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
-#include "video/png/png.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ int ReadableFramesFromOne(const TempDir& dir) {
   int frame = 0;
   while (true) {
     if (!fs::is_regular_file(fs::symlink_status(dir.Frame(frame + 1)))) return frame;  // a planted fifo would block
-    video::IndexedImage image;
+    quibtest::IndexedImage image;
     std::string error;
-    if (!video::ReadIndexedPng(dir.Frame(frame + 1), &image, &error)) return frame;
+    if (!quibtest::ReadIndexedPng(dir.Frame(frame + 1), &image, &error)) return frame;
     if (image.width != 640 || image.height != 480) return frame;
     ++frame;
   }
@@ -84,9 +84,9 @@ int ExpectFramesAsModelled(const std::string& dir) {
       ADD_FAILURE() << "not a frame: " << name;
       continue;
     }
-    video::IndexedImage image;
+    quibtest::IndexedImage image;
     std::string error;
-    if (!video::ReadIndexedPng(dir + "/" + name, &image, &error) || image.width != 640 || image.height != 480) {
+    if (!quibtest::ReadIndexedPng(dir + "/" + name, &image, &error) || image.width != 640 || image.height != 480) {
       ADD_FAILURE() << name << " is no complete frame: " << error;
       continue;
     }

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fault/fault.h"
+#include "support/indexed_png.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
-#include "video/png/png.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ struct Captured {
   int exit_code = -1;
   bool timed_out = false;
   int signal = 0;
-  std::vector<std::string> lines;           // standard error
-  std::vector<video::IndexedImage> frames;  // frame 1 first; stops at the first missing
+  std::vector<std::string> lines;              // standard error
+  std::vector<quibtest::IndexedImage> frames;  // frame 1 first; stops at the first missing
 };
 
 Captured RunWithFault(const std::string& fault) {
@@ -70,9 +70,9 @@ Captured RunWithFault(const std::string& fault) {
   c.signal = run.signal;
   c.lines = Lines(run.standard_error);
   for (int frame = 1; frame <= kShownFrames; ++frame) {
-    video::IndexedImage image;
+    quibtest::IndexedImage image;
     std::string error;
-    if (!video::ReadIndexedPng(dir.Frame(frame), &image, &error)) break;
+    if (!quibtest::ReadIndexedPng(dir.Frame(frame), &image, &error)) break;
     c.frames.push_back(std::move(image));
   }
   return c;
@@ -133,7 +133,7 @@ Expectation Expect(const std::string& op, uint64_t n) {
 // a failed step of a scroller shows there for many frames.
 bool StripRow(int y) { return (y >= 8 && y <= 38) || (y >= 440 && y <= 470); }
 
-int DifferingPixelsOutsideStrips(const video::IndexedImage& a, const video::IndexedImage& b) {
+int DifferingPixelsOutsideStrips(const quibtest::IndexedImage& a, const quibtest::IndexedImage& b) {
   int differing = 0;
   for (int y = 0; y < a.height; ++y) {
     if (StripRow(y)) continue;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/frame_model.h"
-#include "video/png/png.h"
+#include "support/indexed_png.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quib-frame-check: %s is no frame number\n", argv[1]);
     return 2;
   }
-  video::IndexedImage image;
+  quibtest::IndexedImage image;
   std::string error;
-  if (!video::ReadIndexedPng(argv[2], &image, &error) || image.width != 640 || image.height != 480) {
+  if (!quibtest::ReadIndexedPng(argv[2], &image, &error) || image.width != 640 || image.height != 480) {
     std::fprintf(stderr, "quib-frame-check: %s\n", error.empty() ? "not a 640x480 frame" : error.c_str());
     return 2;
   }

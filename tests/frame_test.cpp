@@ -12,9 +12,9 @@
 #include "effects/frame.h"
 #include "effects/grid.h"
 #include "fault/fault.h"
+#include "recording/recording_surface.h"
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
-#include "support/recording_surface.h"
 
 namespace {
 

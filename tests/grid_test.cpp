@@ -16,11 +16,11 @@
 #include "effects/grid.h"
 #include "fault/fault.h"
 #include "gdi/objects.h"
+#include "recording/recording_surface.h"
 #include "support/effect_surfaces.h"
 #include "support/grid_model.h"
-#include "support/recording_surface.h"
+#include "support/indexed_png.h"
 #include "support/run_quib.h"
-#include "video/png/png.h"
 
 // Every MoveToEx and LineTo of the test program passes through these (the link wraps
 // the two functions), so a test can see the lines DrawPattern really asks for.
@@ -614,9 +614,9 @@ TEST(GridOnTheExecutable, CapturedFramesShowTheGridOfTheirHeight) {
   for (uint64_t frame : captured) {
     const int n = grid_model::HeightOfFrame(frame);
     SCOPED_TRACE(testing::Message() << "frame " << frame << ", N = " << n);
-    video::IndexedImage image;
+    quibtest::IndexedImage image;
     std::string error;
-    ASSERT_TRUE(video::ReadIndexedPng(frames.Frame(frame), &image, &error)) << error;
+    ASSERT_TRUE(quibtest::ReadIndexedPng(frames.Frame(frame), &image, &error)) << error;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     const std::vector<uint8_t> expected = grid_model::Picture(n);

@@ -14,9 +14,9 @@
 #include "kernel/file.h"
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
+#include "support/indexed_png.h"
 #include "support/malformed_bitmaps.h"
 #include "support/run_quib.h"
-#include "video/png/png.h"
 
 namespace {
 
@@ -346,9 +346,9 @@ void ExpectFramePalette(const std::vector<std::string>& settings, PALETTEENTRY (
     ASSERT_EQ(lines.size(), 2u) << run.standard_error;
     EXPECT_EQ(lines[1], debugger_line);
   }
-  video::IndexedImage image;
+  quibtest::IndexedImage image;
   std::string error;
-  ASSERT_TRUE(video::ReadIndexedPng(frames.Frame(2), &image, &error)) << error;
+  ASSERT_TRUE(quibtest::ReadIndexedPng(frames.Frame(2), &image, &error)) << error;
   ASSERT_EQ(image.palette.size(), 256u);
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY want = expected(i);

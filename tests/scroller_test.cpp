@@ -11,9 +11,9 @@
 #include "display/colour_fill.h"
 #include "display/surfaces.h"
 #include "effects/scroller.h"
+#include "recording/recording_surface.h"
 #include "support/effect_surfaces.h"
 #include "support/frame_model.h"
-#include "support/recording_surface.h"
 #include "support/scroller_model.h"
 
 namespace {

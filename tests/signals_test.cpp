@@ -21,11 +21,11 @@
 #include "ddraw/access.h"
 #include "display/surfaces.h"
 #include "fault/fault.h"
+#include "support/indexed_png.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
 #include "user/host.h"
 #include "video/output.h"
-#include "video/png/png.h"
 
 namespace {
 
@@ -203,9 +203,9 @@ TEST(Signals, AtRandomMomentsEndTheExecutableCleanly) {
     EXPECT_EQ(run_result.standard_error, "quib: video output headless (QUIB_VIDEO=headless)\n");
     int shown = 0;
     for (;; ++shown) {
-      video::IndexedImage image;
+      quibtest::IndexedImage image;
       std::string error;
-      if (!video::ReadIndexedPng(frames.Frame(shown + 1), &image, &error)) break;
+      if (!quibtest::ReadIndexedPng(frames.Frame(shown + 1), &image, &error)) break;
       EXPECT_EQ(image.width, 640);
     }
     size_t files = 0;

@@ -13,9 +13,9 @@
 
 #include "display/surfaces.h"
 #include "effects/sprite.h"
+#include "recording/recording_surface.h"
 #include "support/effect_surfaces.h"
 #include "support/frame_model.h"
-#include "support/recording_surface.h"
 #include "support/sprite_model.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "support/grid_model.h"
+#include "support/indexed_png.h"
 #include "support/run_quib.h"
 #include "support/scroller_model.h"
 #include "support/sprite_model.h"
-#include "video/png/png.h"
 
 namespace frame_model {
 
@@ -101,9 +101,9 @@ std::vector<Captured> CaptureAndCompare(const Artwork& artwork, const std::vecto
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
   for (uint64_t frame : frames) {
     SCOPED_TRACE("frame " + std::to_string(frame));
-    video::IndexedImage image;
+    quibtest::IndexedImage image;
     std::string error;
-    EXPECT_TRUE(video::ReadIndexedPng(folder.Frame(frame), &image, &error)) << error;
+    EXPECT_TRUE(quibtest::ReadIndexedPng(folder.Frame(frame), &image, &error)) << error;
     if (image.width != 640 || image.height != 480) {
       ADD_FAILURE() << "a " << image.width << "x" << image.height << " frame";
       continue;

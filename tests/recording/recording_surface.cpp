@@ -1,4 +1,4 @@
-#include "support/recording_surface.h"
+#include "recording/recording_surface.h"
 
 #include <map>
 
