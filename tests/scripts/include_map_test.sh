@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The include map (layers.txt) on a copy of the tree: the tree keeps to it, and each
+# include planted below breaks it, reported with the file, the line and the rule.
+#   $2: the source tree
+# labels: unit
+set -u
+top=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tar -C "$top" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work" -xf -
+check() { python3 "$work/tools/layers/check.py" "$work"; }
+status=0
+
+if ! out=$(check); then
+  echo "the tree itself breaks the map:"; echo "$out"; status=1
+fi
+
+# file | planted line | what the report must say after "file:line: planted line"
+cases=(
+  'app/win_main.cpp|#include "video/capture.h"|is in platform/video; app,display,effects may include platform/include @c++'
+  'effects/grid.cpp|#include <capture.h>|is no header of the tree nor of app,display,effects'"'"'s groups'
+  'display/surfaces.cpp|#include <unistd.h>|is no header of the tree nor of app,display,effects'"'"'s groups'
+  'platform/include/ddraw.h|#include "video/output.h"|is in platform/video; platform/include may include @c++'
+  'platform/video/output.h|#include "user/window_manager.h"|is in platform/user; platform/video may include'
+  'platform/kernel/file.cpp|#include "ddraw/objects.h"|is in platform/ddraw; platform/kernel may include platform/settings'
+  'platform/cpu/variant.cpp|#include "fault/fault.h"|is in platform/fault; platform/cpu may include platform/include'
+  'platform/video/sdl/keymap.cpp|#include "user/window_manager.h"|is in platform/user; platform/video/sdl may include'
+  'platform/video/pacing.cpp|#include <SDL2/SDL.h>|is no header of the tree nor of platform/video'"'"'s groups'
+  'platform/gdi/dib.cpp|#include <png.h>|is no header of the tree nor of platform/gdi'"'"'s groups'
+  'bench/timing.cpp|#include "support/frame_model.h"|is in tests/support; bench may include'
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file planted want <<<"$entry"
+  cp "$top/$file" "$work/$file"
+  line=$(($(wc -l <"$work/$file") + 1))
+  echo "$planted" >>"$work/$file"
+  if out=$(check); then
+    echo "FAIL: $planted in $file passes"; status=1
+  elif ! grep -qF "$file:$line: $planted $want" <<<"$out"; then
+    echo "FAIL: $planted in $file reported as:"; echo "$out"; status=1
+  fi
+  cp "$top/$file" "$work/$file"
+done
+
+# Including upwards makes two rows include each other, and the report says so.
+echo '#include "ddraw/objects.h"' >>"$work/platform/kernel/file.cpp"
+out=$(check)
+grep -qE '^the rows include each other round: .*platform/kernel -> platform/ddraw' <<<"$out" ||
+  { echo "FAIL: no cycle reported:"; echo "$out"; status=1; }
+cp "$top/platform/kernel/file.cpp" "$work/platform/kernel/file.cpp"
+
+# A source file in a folder no row holds.
+mkdir -p "$work/platform/newcomer" && echo 'int x;' >"$work/platform/newcomer/new.cpp"
+out=$(check)
+grep -qF 'platform/newcomer/new.cpp: no row of the include map holds this file' <<<"$out" ||
+  { echo "FAIL: a file of no row passes:"; echo "$out"; status=1; }
+rm -r "$work/platform/newcomer"
+
+# A table whose rows go round is refused before any file is read.
+sed -i 's|^platform/kernel  *platform/settings|platform/kernel platform/ddraw platform/settings|' "$work/layers.txt"
+out=$(check)
+grep -qE 'the rows go round: .*platform/kernel -> platform/ddraw' <<<"$out" ||
+  { echo "FAIL: a table going round is taken:"; echo "$out"; status=1; }
+
+((status == 0)) && echo "the map holds on the tree and catches each planted include"
+exit $status

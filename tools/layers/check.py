@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Checks every include of the tree against the include map (layers.txt).
+
+    python3 tools/layers/check.py [TOP]
+
+A quoted include is looked up beside the includer, then in the table's search
+folders; an angled one in the search folders only. Found, it must lie in a folder
+the includer's row may include; not found, it is a system header and must be named
+exactly in one of the row's groups. Each break is printed as FILE:LINE: what and
+the rule; then the includes actually made between rows are searched for a cycle.
+Exit status 1 when anything is broken.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from table import INCLUDE, Table, TableError  # noqa: E402
+
+SOURCES = (".cpp", ".h", ".c", ".cc")
+
+
+def sources(top):
+    for folder, subfolders, files in os.walk(top):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith((".", "build")))
+        for name in sorted(files):
+            if name.endswith(SOURCES):
+                yield os.path.relpath(os.path.join(folder, name), top)
+
+
+def resolve(top, table, includer, quoted, name):
+    folders = ([os.path.dirname(includer)] if quoted else []) + table.search
+    for folder in folders:
+        candidate = os.path.normpath(os.path.join(folder, name))
+        if os.path.isfile(os.path.join(top, candidate)):
+            return candidate
+    return None
+
+
+def find_cycle(edges):
+    """A list of rows that include each other round, or None."""
+    state = {}
+
+    def visit(row, path):
+        state[row] = "open"
+        for target in sorted(edges.get(row, ())):
+            if state.get(target) == "open":  # on the path being walked
+                return path[path.index(target):] + [target]
+            if target not in state:
+                found = visit(target, path + [target])
+                if found:
+                    return found
+        state[row] = "done"
+        return None
+
+    for row in sorted(edges):
+        if row not in state:
+            found = visit(row, [row])
+            if found:
+                return found
+    return None
+
+
+def check(top, table):
+    broken = []
+    edges = {}
+    for relative in sources(top):
+        row = table.row_of(relative)
+        if row is None:
+            broken.append(f"{relative}: no row of the include map holds this file")
+            continue
+        with open(os.path.join(top, relative), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                quoted, name = match.group(1) == '"', match.group(2)
+                where = f"{relative}:{number}: {line.strip()}"
+                found = resolve(top, table, relative, quoted, name)
+                if found is None:
+                    if name not in table.system_headers(row):
+                        broken.append(f"{where} is no header of the tree nor of {row}'s groups; {table.rule(row)}")
+                    continue
+                target = table.row_of(found)
+                if target is None:
+                    broken.append(f"{where} ({found}) lies in no row of the include map")
+                    continue
+                if target != row:
+                    edges.setdefault(row, set()).add(target)
+                if not table.allows(row, target):
+                    broken.append(f"{where} is in {target}; {table.rule(row)}")
+    cycle = find_cycle(edges)
+    if cycle:
+        broken.append("the rows include each other round: " + " -> ".join(cycle))
+    return broken
+
+
+def main():
+    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    try:
+        table = Table(os.path.join(top, "layers.txt"))
+    except (OSError, TableError) as error:
+        print(error)
+        return 1
+    broken = check(top, table)
+    for line in broken:
+        print(line)
+    if broken:
+        print(f"{len(broken)} break(s) of the map in layers.txt")
+        return 1
+    print("every include keeps to layers.txt")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
