@@ -1,34 +1,19 @@
 #!/usr/bin/env bash
 # SIGINT, SIGTERM, SIGHUP and SIGQUIT in a real window on an Xvfb screen: as soon as
 # the demo catches them (before SDL starts), while it draws, and while a modal message
-# box is up. A box does
-# not hold the signal until someone clicks: the demo ends within 2 s, the box with it.
+# box is up. A box does not hold the signal until someone clicks: the demo ends
+# within 2 s, the box with it.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow
 set -u
 quib=$1
-work=$(mktemp -d)
-status=0
-xvfb_pid=
-quib_pid=
 
-cleanup() {
-  [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
 
 start_x
 

@@ -7,25 +7,12 @@
 # labels: end-to-end window
 set -u
 quib=$1
-work=$(mktemp -d)
-status=0
-xvfb_pid=
 
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
 
 start_x
 

@@ -14,6 +14,7 @@
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/keymap.h"
 #include "video/sdl/x11_connection.h"
+#include "video/sdl/x11_guarded_output.h"
 
 namespace video {
 namespace {
@@ -489,16 +490,27 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Closing the window is the demo's decision (WM_CLOSE), not SDL's.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+  InstallX11Handlers();
+  int started = -1;
+  int displays = 0;
+  if (!X11Guarded([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO); })) {
+    *why_not = "the connection to the X server was lost";
+    return nullptr;
+  }
+  if (started < 0) {
     *why_not = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO) failed: ") + SDL_GetError();
     return nullptr;
   }
-  if (SDL_GetNumVideoDisplays() < 1) {
+  if (!X11Guarded([&] { displays = SDL_GetNumVideoDisplays(); })) {
+    *why_not = "the connection to the X server was lost";
+    return nullptr;
+  }
+  if (displays < 1) {
     *why_not = std::string("SDL_GetNumVideoDisplays found no display: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<WindowOutput>(host);
+  return GuardAgainstX11Loss(std::make_unique<WindowOutput>(host), host);
 }
 
 }  // namespace video

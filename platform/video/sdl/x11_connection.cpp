@@ -2,44 +2,136 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 
 namespace video {
 namespace {
 
-std::atomic<bool> connection_lost{false};
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+using SetIOErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+using ConnectionNumber = int (*)(Display*);
 
-// Xlib calls this when the connection fails; what it returns is not looked at.
-int OnIOError(Display*) {
-  if (!connection_lost.exchange(true)) std::fprintf(stderr, "quib: the connection to the X server was lost\n");
-  return 0;
-}
+constexpr char kLostLine[] = "quib: the connection to the X server was lost\n";
+
+std::atomic<bool> connection_lost{false};
+std::atomic<bool> request_refused{false};
+SetIOErrorExitHandler set_exit_handler = nullptr;
+pid_t handlers_pid = 0;  // the process that armed them, not a child SDL forked
+int connection_fd = -1;  // the window's X connection, once there is a window
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGABRT};
+struct sigaction before_faults[3];  // what the faults did before, index as kFaults
+
+// The innermost X11Guarded call running on this thread.
+struct Guard {
+  sigjmp_buf jump;
+  Guard* outer;
+};
+thread_local Guard* innermost = nullptr;
 
 // Returning from here, rather than exiting, lets Xlib fail the call that noticed.
 void OnIOErrorExit(Display*, void*) {}
 
-using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
-using SetIOErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+// Xlib calls this when the connection fails.
+int OnIOError(Display* display) {
+  // A child SDL forked (the message box's) shares this handler, and perhaps a copy of
+  // the caller's stack: it ends, its parent hears of it as a dismissed box.
+  if (getpid() != handlers_pid) _exit(1);
+  if (!connection_lost.exchange(true)) std::fputs(kLostLine, stderr);
+  if (innermost) siglongjmp(innermost->jump, 1);
+  // Not under a guard (another thread): at least Xlib must not exit.
+  if (display && set_exit_handler) set_exit_handler(display, OnIOErrorExit, nullptr);
+  return 0;
+}
+
+// A request the server refused. Its return value is not looked at.
+int OnXError(Display*, XErrorEvent* event) {
+  if (!request_refused.exchange(true)) {
+    std::fprintf(stderr, "quib: the X server refused a request (error %d, request %d.%d); ignored\n", event->error_code,
+                 event->request_code, event->minor_code);
+  }
+  return 0;
+}
+
+// Whether the server's end of the connection is closed.
+bool ServerGone() {
+  pollfd connection{connection_fd, 0, 0};
+  return connection_fd >= 0 && poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR));
+}
+
+// The GL driver talks to the server through XCB as well, past Xlib's I/O error
+// handler, and some of its calls crash or abort on a reply that never came. Such a
+// fault under a guard, once the server is gone, is the loss noticed there; any other
+// is a crash, handed to what the signal did before (the default, or a sanitizer).
+void OnFault(int signal, siginfo_t*, void*) {
+  if (getpid() == handlers_pid && innermost && (connection_lost.load() || ServerGone())) {
+    if (!connection_lost.exchange(true)) [[maybe_unused]]
+      ssize_t ignored = write(2, kLostLine, sizeof kLostLine - 1);
+    siglongjmp(innermost->jump, 1);
+  }
+  for (size_t i = 0; i < std::size(kFaults); ++i) {
+    if (kFaults[i] == signal) sigaction(signal, &before_faults[i], nullptr);
+  }
+  // A fault happens again on return; an abort must be raised again.
+  if (signal == SIGABRT) raise(signal);
+}
+
+// SDL loads Xlib itself; its functions are found the same way, so the build needs no
+// X11 library of its own.
+void* Xlib() {
+  static void* xlib = SDL_LoadObject("libX11.so.6");
+  return xlib;
+}
 
 }  // namespace
+
+void InstallX11Handlers() {
+  if (!Xlib()) return;
+  auto set_error = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(Xlib(), "XSetErrorHandler"));
+  auto set_io_error = reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorHandler"));
+  // Xlib 1.7 and later; without it the exit after a loss outside a guard stays.
+  set_exit_handler = reinterpret_cast<SetIOErrorExitHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorExitHandler"));
+  handlers_pid = getpid();
+  if (set_error) set_error(OnXError);
+  if (set_io_error) set_io_error(OnIOError);
+  struct sigaction fault = {};
+  fault.sa_sigaction = OnFault;
+  fault.sa_flags = SA_SIGINFO;
+  sigemptyset(&fault.sa_mask);
+  for (size_t i = 0; i < std::size(kFaults); ++i) sigaction(kFaults[i], &fault, &before_faults[i]);
+}
 
 void WatchX11Connection(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // SDL loads Xlib itself; its functions are found the same way, so the build
-  // needs no X11 library of its own.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (!xlib) return;
-  auto set_handler = reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
-  auto set_exit_handler = reinterpret_cast<SetIOErrorExitHandler>(SDL_LoadFunction(xlib, "XSetIOErrorExitHandler"));
-  if (!set_handler || !set_exit_handler) return;  // an Xlib older than 1.7: its exit stays
-  set_handler(OnIOError);
-  set_exit_handler(info.info.x11.display, OnIOErrorExit, nullptr);
+  if (!Xlib() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (set_exit_handler) set_exit_handler(info.info.x11.display, OnIOErrorExit, nullptr);
+  auto connection_number = reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(Xlib(), "XConnectionNumber"));
+  if (connection_number) connection_fd = connection_number(info.info.x11.display);
 }
 
 bool X11ConnectionLost() { return connection_lost.load(); }
+
+bool RunX11Guarded(void (*run)(void*), void* context) {
+  if (connection_lost.load()) return false;
+  Guard guard;
+  guard.outer = innermost;
+  // The signal mask is saved too: a jump out of OnFault must unblock the fault.
+  if (sigsetjmp(guard.jump, 1) != 0) {
+    innermost = guard.outer;
+    return false;
+  }
+  innermost = &guard;
+  run(context);
+  innermost = guard.outer;
+  return true;
+}
 
 }  // namespace video

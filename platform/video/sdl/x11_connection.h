@@ -1,16 +1,39 @@
-// The X server going away. Xlib's default answer is exit() from inside whichever
-// call noticed, deep in the renderer, and the exit handlers then tear the renderer
-// down under itself and crash. Instead the loss is noted, the calls return, and the
-// window output fails its flips with DDERR_SURFACELOST and leaves SDL alone.
+// The X server going away, or refusing a request. Xlib's default answer to either is
+// exit() from inside whichever call noticed, deep in SDL or the GL driver, with none
+// of the demo's shutdown run; and a call that returns to its caller after the loss
+// makes the driver crash, abort or spin on the dead connection. Instead:
+//  - a refused request (BadWindow when a window manager is quick to unmap, say) is
+//    noted once on standard error and otherwise ignored;
+//  - the loss is noted once, and the call that noticed is abandoned: Xlib's I/O error
+//    handler jumps back to the X11Guarded call it happened under, which returns
+//    false. From then on nothing may call SDL's video functions again: the window
+//    output stops using it, and what SDL holds is left to the end of the process.
 #pragma once
+
+#include <type_traits>
 
 struct SDL_Window;
 
 namespace video {
 
-// Watches the X connection the window is on; nothing when SDL drives no X11 window.
+// Arms the handlers; before SDL's video starts, so that SDL's own X error handler
+// hands on to quib's rather than to Xlib's default. Nothing without an Xlib.
+void InstallX11Handlers();
+// Also makes Xlib's exit after a loss on the window's connection return instead (an
+// I/O error outside X11Guarded); nothing when SDL drives no X11 window.
 void WatchX11Connection(SDL_Window* window);
 // True once the connection to the X server was lost.
 bool X11ConnectionLost();
+
+// Runs run(context) on this thread, abandoning it where the X connection is found
+// lost. False when it was lost, before or during the call. Whatever the call was
+// doing is left half done: its own frames must hold nothing that needs destroying.
+bool RunX11Guarded(void (*run)(void*), void* context);
+
+template <typename Call>
+bool X11Guarded(Call&& call) {
+  using Callable = std::remove_reference_t<Call>;
+  return RunX11Guarded([](void* context) { (*static_cast<Callable*>(context))(); }, &call);
+}
 
 }  // namespace video

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The X server killed under the demo at ten moments: five spread over its set-up
+# (counted from the start) and five over its first frames (counted by the frames it
+# captured). Every run ends within 2 s of the kill with status 0 or 1, never by a
+# signal; Xlib's default handlers never speak (they would exit from inside Xlib); and
+# an end with status 1 says why, with the set-up's or the flip's message.
+#   $1: the quib executable  $2: the source tree
+set -u
+quib=$1
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
+
+# kill_at NAME WHEN: WHEN is "Nms" after the start or "frame N" captured.
+kill_at() {
+  local name=$1 when=$2 frames=$work/$1.frames before=$status
+  mkdir "$frames"
+  rm -f "$work/display"
+  start_x
+  # SDL on X11 only: with the server gone before it connected, SDL would otherwise
+  # choose its invisible offscreen driver and the demo would run its 600 frames.
+  SDL_VIDEODRIVER=x11 QUIB_ESCAPE_AFTER=600 QUIB_CAPTURE=$frames QUIB_CAPTURE_FRAMES=1-40 "$quib" >/dev/null 2>"$work/$name.err" &
+  quib_pid=$!
+  case "$when" in
+    *ms) sleep "$(awk -v ms="${when%ms}" 'BEGIN { print ms / 1000 }')" ;;
+    frame*)
+      local file
+      file=$frames/$(printf '%06d' "${when#frame }").png
+      for _ in $(seq 400); do
+        [ -e "$file" ] && break
+        kill -0 "$quib_pid" 2>/dev/null || break
+        sleep 0.025
+      done
+      [ -e "$file" ] || fail "$name: no $file within 10 s"
+      ;;
+  esac
+  kill -KILL "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+  for _ in $(seq 40); do
+    kill -0 "$quib_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$quib_pid" 2>/dev/null; then
+    fail "$name: still running 2 s after the X server went"
+    kill -KILL "$quib_pid"
+    sed 's/^/  | /' "$work/$name.err"
+  fi
+  wait "$quib_pid"
+  local code=$?
+  quib_pid=
+  [ "$code" -le 1 ] || fail "$name: exit $code"
+  if grep -E "X Error of failed request|XIO: |\[xcb\]" "$work/$name.err" >/dev/null; then
+    fail "$name: Xlib spoke: $(grep -E "X Error|XIO|xcb" "$work/$name.err" | head -2)"
+  fi
+  if [ "$code" -eq 1 ] && ! grep -q "^Error Handler: " "$work/$name.err"; then
+    fail "$name: status 1 without the set-up's or the flip's message"
+  fi
+  [ "$status" -eq "$before" ] && echo "ok: $name (exit $code)"
+  [ "$status" -eq "$before" ] || sed 's/^/  | /' "$work/$name.err"
+}
+
+for ms in 0 30 60 100 160; do kill_at "setup-${ms}ms" "${ms}ms"; done
+for frame in 1 2 5 10 30; do kill_at "frame-$frame" "frame $frame"; done
+
+exit "$status"
