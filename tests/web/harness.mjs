@@ -1,0 +1,130 @@
+// What the page tests share: the page served by tools/serve-web.sh on 127.0.0.1,
+// Debian's chromium, headless with a fresh profile, and the native quib's frames.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The driver is installed from tests/web/package-lock.json into build-web-test/ by
+// tools/run-web-tests.sh, so that nothing installed lands among the sources.
+const puppeteer = createRequire(path.join(top, 'build-web-test/'))('puppeteer-core');
+export const MODE_W = 640;
+export const MODE_H = 480;
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForServer(port, child) {
+  for (let tries = 0; tries < 300; ++tries) {
+    if (child.exitCode !== null) throw new Error(`tools/serve-web.sh ended with status ${child.exitCode}`);
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.once('error', () => resolve(false));
+    });
+    if (up) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error('tools/serve-web.sh did not start listening');
+}
+
+// The server and the browser, started once for a file of tests.
+export async function start() {
+  const port = await freePort();
+  const server = spawn('bash', [path.join(top, 'tools/serve-web.sh')], {
+    env: { ...process.env, PORT: String(port) },
+    stdio: 'ignore',  // its request log would only bury the results
+  });
+  await waitForServer(port, server);
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'quib-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  // The sandbox needs an unprivileged user; as root chromium refuses to start with it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const executablePath = execFileSync('bash', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, protocolTimeout: 300000 });
+  return {
+    base: `http://127.0.0.1:${port}/`,
+    browser,
+    async stop() {
+      await browser.close();
+      server.kill('SIGTERM');
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A new page at 1920x1080 (one CSS pixel a device pixel) that keeps its console lines.
+export async function open(session, query, viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 }) {
+  const page = await session.browser.newPage();
+  await page.setViewport(viewport);
+  page.consoleLines = [];
+  page.on('console', (message) => page.consoleLines.push(message.text()));
+  page.on('pageerror', (error) => page.consoleLines.push(`page error: ${error.message}`));
+  await page.goto(session.base + query);
+  return page;
+}
+
+export async function waitForState(page, state, timeout = 60000) {
+  await page.waitForFunction((wanted) => window.quib && window.quib.state === wanted, { timeout, polling: 50 }, state);
+}
+
+// The canvas's pixels, RGBA, as the page shows them.
+export async function canvasPixels(page) {
+  const encoded = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(encoded, 'base64');
+}
+
+// A PNG file's pixels, RGBA, decoded by ImageMagick (not by the browser under test).
+export function pngPixels(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgba:-'], { maxBuffer: 64 << 20 });
+}
+
+// The frames the native quib captures headless: frame number -> RGBA pixels.
+export function nativeFrames(frames) {
+  const binary = process.env.QUIB_BINARY || path.join(top, 'build/quib');
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'quib-frames-'));
+  try {
+    execFileSync(binary, [], {
+      env: { ...process.env, QUIB_VIDEO: 'headless', QUIB_CAPTURE: dir, QUIB_CAPTURE_FRAMES: frames.join(','),
+        QUIB_ESCAPE_AFTER: String(Math.max(...frames)) },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    const out = new Map();
+    for (const name of readdirSync(dir)) out.set(Number(name.replace('.png', '')), pngPixels(path.join(dir, name)));
+    return out;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The first pixel at which two RGBA pictures of the mode differ, or null.
+export function firstDifference(a, b, width = MODE_W) {
+  if (a.length !== b.length) return `sizes differ: ${a.length} and ${b.length} bytes`;
+  for (let i = 0; i < a.length; ++i) {
+    if (a[i] !== b[i]) {
+      const pixel = i >> 2;
+      return `pixel (${pixel % width}, ${Math.floor(pixel / width)}) channel ${i & 3}: ${a[i]} against ${b[i]}`;
+    }
+  }
+  return null;
+}
+
+export { readFileSync };

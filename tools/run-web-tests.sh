@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The web build's end-to-end tests: builds build-web/ (tools/build-web.sh), installs
+# Debian's chromium and the locked test driver (tests/web/package-lock.json), and runs
+# tests/web/ with node's test runner against the page served on 127.0.0.1, comparing
+# its frames with the native build/quib's (tools/run-tests.sh builds it).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+need=()
+command -v chromium >/dev/null || need+=(chromium)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+command -v convert >/dev/null || need+=(imagemagick)
+if ((${#need[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "quib: the web tests need: sudo apt-get install -y ${need[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+if [[ ! -x "$top/build/quib" ]]; then
+  echo "quib: build/quib is missing; run tools/run-tests.sh first" >&2
+  exit 1
+fi
+bash "$top/tools/build-web.sh"
+# The locked driver, installed beside the build, not among the sources.
+mkdir -p "$top/build-web-test"
+cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$top/build-web-test/"
+(cd "$top/build-web-test" && npm ci --no-audit --no-fund --loglevel=error)
+node --test "$top/tests/web/"
