@@ -38,6 +38,8 @@ std::vector<LineCall>* line_calls = nullptr;
 
 extern "C" BOOL __real__Z8MoveToExP5HDC__iiP8tagPOINT(HDC dc, int x, int y, LPPOINT previous);
 extern "C" BOOL __real__Z6LineToP5HDC__ii(HDC dc, int x, int y);
+extern "C" BOOL __wrap__Z8MoveToExP5HDC__iiP8tagPOINT(HDC dc, int x, int y, LPPOINT previous);
+extern "C" BOOL __wrap__Z6LineToP5HDC__ii(HDC dc, int x, int y);
 
 extern "C" BOOL __wrap__Z8MoveToExP5HDC__iiP8tagPOINT(HDC dc, int x, int y, LPPOINT previous) {
   if (line_calls) line_calls->push_back({true, x, y, previous != nullptr});

@@ -9,7 +9,8 @@
 
 namespace video {
 
-std::ostream& operator<<(std::ostream& out, const PixelRect& r) {
+// Found by argument-dependent lookup when GoogleTest prints a rectangle.
+inline std::ostream& operator<<(std::ostream& out, const PixelRect& r) {
   return out << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
 }
 

@@ -9,7 +9,7 @@
 
 #include "windows.h"
 
-#define MAKE_DDHRESULT(code) ((HRESULT)(0x88760000u | (code)))
+#define MAKE_DDHRESULT(code) (static_cast<HRESULT>(0x88760000u | (code)))
 
 #define DD_OK S_OK
 #define DD_FALSE S_FALSE

@@ -62,9 +62,11 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(RGBQUAD) == 4);
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                                                              \
+  (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<DWORD>(static_cast<BYTE>(g)) << 8) | \
+                         (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
-#define GetGValue(rgb) (LOBYTE(((WORD)(rgb)) >> 8))
+#define GetGValue(rgb) (LOBYTE(static_cast<WORD>(rgb) >> 8))
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
 
 #define BI_RGB 0
@@ -80,7 +82,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(RGBQUAD) == 4);
 
 #define SRCCOPY 0x00CC0020u
 
-#define GDI_ERROR ((DWORD)0xFFFFFFFFu)
+#define GDI_ERROR (static_cast<DWORD>(0xFFFFFFFFu))
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);

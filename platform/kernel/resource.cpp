@@ -48,7 +48,7 @@ unsigned NumberText(const char* text) {
 
 // Whether a record's identifier or name is the one asked for.
 bool Matches(uint16_t id, const char* record_name, LPCSTR wanted) {
-  if (IS_INTRESOURCE(wanted)) return !record_name && id == LOWORD(wanted);
+  if (IS_INTRESOURCE(wanted)) return !record_name && id == reinterpret_cast<ULONG_PTR>(wanted);
   if (const unsigned number = NumberText(wanted)) return !record_name && id == number;
   return record_name && strcasecmp(record_name, wanted) == 0;
 }
