@@ -22,11 +22,11 @@ start_x
 box_up() { xwininfo -root -tree | grep -q "\"$1\": ()"; }
 window_up() { xwininfo -name "Quib Is Best" >/dev/null 2>&1; }
 
-# wait_for WHAT COMMAND...: until the command succeeds (5 s).
+# wait_for WHAT COMMAND...: until the command succeeds (20 s: a loaded machine is slow to map a window).
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     "$@" && return 0
     sleep 0.05
   done
