@@ -15,15 +15,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/frame_model.h"
@@ -72,15 +73,35 @@ int ReadableFramesFromOne(const TempDir& dir) {
 // Checks the folder as a run that may have been killed leaves it: every NNNNNN.png
 // is a complete picture equal to the model's frame of that number, and nothing else
 // is there but the hidden name of a frame that was being written. The frames seen.
+// Only digits, at least at_least of them.
+bool AllDigits(std::string_view text, size_t at_least) {
+  return text.size() >= at_least && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "NNNNNN.png": the frame number, else 0.
+uint64_t FrameNumberOf(std::string_view name) {
+  if (!name.ends_with(".png")) return 0;
+  name.remove_suffix(4);
+  return AllDigits(name, 6) ? std::stoull(std::string(name)) : 0;
+}
+
+// ".NNNNNN.png.P.part": a frame being written by process P.
+bool IsPartName(std::string_view name) {
+  if (!name.starts_with(".") || !name.ends_with(".part")) return false;
+  name.remove_prefix(1);
+  name.remove_suffix(5);
+  const size_t png = name.find(".png.");
+  return png != std::string_view::npos && AllDigits(name.substr(0, png), 6) && AllDigits(name.substr(png + 5), 1);
+}
+
 int ExpectFramesAsModelled(const std::string& dir) {
-  static const std::regex frame_name("([0-9]{6,})\\.png"), part_name("\\.[0-9]{6,}\\.png\\.[0-9]+\\.part");
   frame_model::Artwork artwork;
   EXPECT_TRUE(frame_model::LoadArtwork(&artwork));
   int frames = 0;
   for (const std::string& name : NamesIn(dir)) {
-    std::smatch match;
-    if (std::regex_match(name, part_name)) continue;
-    if (!std::regex_match(name, match, frame_name)) {
+    if (IsPartName(name)) continue;
+    const uint64_t number = FrameNumberOf(name);
+    if (number == 0) {
       ADD_FAILURE() << "not a frame: " << name;
       continue;
     }
@@ -91,8 +112,7 @@ int ExpectFramesAsModelled(const std::string& dir) {
       continue;
     }
     std::string report;
-    const auto differences =
-        frame_model::Compare(frame_model::Frame(artwork, std::stoull(match[1])), image.pixels.data(), &report);
+    const auto differences = frame_model::Compare(frame_model::Frame(artwork, number), image.pixels.data(), &report);
     EXPECT_EQ(differences.total, 0) << name << ":\n" << report;
     ++frames;
   }
