@@ -5,6 +5,18 @@ set(QUIB_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/platform/video/web/page_library.js)
 set(QUIB_WEB_PAGE ${PROJECT_SOURCE_DIR}/web/page.js)
 set(QUIB_WEB_WAITS quib_page_next_frame quib_page_wait_input quib_page_message_box)
 list(JOIN QUIB_WEB_WAITS "," QUIB_WEB_WAITS_LIST)
+# Only the calls that can lead to a wait are made resumable: calls through a pointer
+# are taken not to, but for these, which reach a wait through one (the flip through
+# the surface and the output, messages through the window procedure, input and boxes
+# through the output). The rest of the module, the blitters above all, runs as it is.
+# Names are matched with wildcards against the module's function names; whatever the
+# optimiser inlines into main is made resumable there.
+set(QUIB_WEB_RESUMABLE main "WinMain*" "*Surface::Flip*" "video::ShowFrame*" "PeekMessageA*" "GetMessageA*"
+    "user::GatherInput*" "*SendMessageA*" "DispatchMessageA*" "DefWindowProcA*" "DestroyWindow*" "MessageBoxA*"
+    "WindowProc*")
+list(JOIN QUIB_WEB_RESUMABLE "\", \"" QUIB_WEB_RESUMABLE_JSON)
+set(QUIB_WEB_RESUMABLE_FILE ${CMAKE_BINARY_DIR}/asyncify-add.json)
+file(WRITE ${QUIB_WEB_RESUMABLE_FILE} "[\"${QUIB_WEB_RESUMABLE_JSON}\"]\n")
 # As in a Windows process, nothing lives in the lowest 64 KiB of memory: a pointer
 # there would read as a resource number (IS_INTRESOURCE), as "Surface" did.
 target_link_options(quib PRIVATE
@@ -13,7 +25,12 @@ target_link_options(quib PRIVATE
   "SHELL:--pre-js ${QUIB_WEB_PAGE}"
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_IMPORTS=[${QUIB_WEB_WAITS_LIST}]"
+  "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1"
+  "SHELL:-s ASYNCIFY_ADD=@${QUIB_WEB_RESUMABLE_FILE}"
   "SHELL:-s EXIT_RUNTIME=1"
-  "SHELL:-s ENVIRONMENT=web")
+  "SHELL:-s ENVIRONMENT=web"
+  # No file system in the page: the bitmaps are resources in the module, as on the
+  # desktop, and standard output and error go to the console.
+  "SHELL:-s FILESYSTEM=0")
 set_property(TARGET quib APPEND PROPERTY LINK_DEPENDS ${QUIB_WEB_LIBRARY} ${QUIB_WEB_PAGE})
 set_target_properties(quib PROPERTIES SUFFIX ".js")
