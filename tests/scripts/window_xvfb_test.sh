@@ -39,16 +39,6 @@ fail() {
 
 # --- the X server and the window manager --------------------------------------------
 
-start_wm() {
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-    sleep 0.05
-  done
-  echo "FAIL: openbox did not start"; cat "$work/wm.log"; exit 1
-}
-
 stop_wm() {
   kill "$wm_pid" 2>/dev/null
   wait "$wm_pid" 2>/dev/null

@@ -31,3 +31,14 @@ start_x() {
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -1 "$work/display")"
 }
+
+# start_wm: openbox on the screen, a reparenting window manager (sets wm_pid).
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.05
+  done
+  echo "FAIL: openbox did not start"; cat "$work/wm.log"; exit 1
+}
