@@ -146,3 +146,38 @@ TEST(ToSource, AnEmptyPictureGivesTheOrigin) {
 
 }  // namespace
 }  // namespace video
+
+namespace {
+
+// The default scale on the screens people have: whole multiples where they fill the
+// screen well, the 4:3 fit on the common laptop screens where only 1x would do.
+struct AutoCase {
+  int screen_w, screen_h;
+  video::PixelRect picture;
+};
+
+TEST(AutoRect, TheFitOnLaptopScreensAndWholeMultiplesOnLargeOnes) {
+  const AutoCase cases[] = {
+      {1366, 768, {171, 0, 1024, 768}},     {1280, 720, {160, 0, 960, 720}},    {1280, 800, {107, 0, 1066, 800}},
+      {1600, 900, {200, 0, 1200, 900}},     {1920, 1080, {320, 60, 1280, 960}}, {2560, 1440, {320, 0, 1920, 1440}},
+      {3840, 2160, {640, 120, 2560, 1920}}, {1280, 1024, {0, 32, 1280, 960}},   {640, 480, {0, 0, 640, 480}},
+  };
+  for (const AutoCase& c : cases) {
+    EXPECT_EQ(video::AutoRect(640, 480, c.screen_w, c.screen_h), c.picture) << c.screen_w << "x" << c.screen_h;
+    EXPECT_EQ(video::PictureRect(settings::Scale::Auto, 640, 480, c.screen_w, c.screen_h), c.picture);
+  }
+  EXPECT_EQ(video::PictureRect(settings::Scale::Integer, 640, 480, 1366, 768), (video::PixelRect{363, 144, 640, 480}));
+  EXPECT_EQ(video::PictureRect(settings::Scale::Fit, 640, 480, 1920, 1080), (video::PixelRect{240, 0, 1440, 1080}));
+}
+
+TEST(NextScale, CyclesAutoIntegerFit) {
+  settings::Scale s = settings::Scale::Auto;
+  std::string seen;
+  for (int i = 0; i < 4; ++i) {
+    seen += std::string(video::ScaleName(s)) + " ";
+    s = video::NextScale(s);
+  }
+  EXPECT_EQ(seen, "auto integer fit auto ");
+}
+
+}  // namespace

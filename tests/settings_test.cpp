@@ -32,7 +32,7 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_EQ(p.s.refresh_hz, 0);
   EXPECT_FALSE(p.s.refresh_host);
   EXPECT_FALSE(p.s.windowed);
-  EXPECT_EQ(p.s.scale, settings::Scale::Integer);
+  EXPECT_EQ(p.s.scale, settings::Scale::Auto);
   EXPECT_TRUE(p.s.vsync);
   EXPECT_EQ(p.s.present, settings::Present::Auto);
   EXPECT_TRUE(p.s.faults.empty());

@@ -200,7 +200,6 @@ TEST(Signals, AtRandomMomentsEndTheExecutableCleanly) {
     EXPECT_FALSE(run_result.timed_out);
     EXPECT_EQ(run_result.signal, 0);
     EXPECT_EQ(run_result.exit_code, 0);
-    EXPECT_EQ(run_result.standard_error, "quib: video output headless (QUIB_VIDEO=headless)\n");
     int shown = 0;
     for (;; ++shown) {
       quibtest::IndexedImage image;
@@ -208,6 +207,12 @@ TEST(Signals, AtRandomMomentsEndTheExecutableCleanly) {
       if (!quibtest::ReadIndexedPng(frames.Frame(shown + 1), &image, &error)) break;
       EXPECT_EQ(image.width, 640);
     }
+    // Without a frame limit a headless run says how to stop it, and at the end what it showed.
+    EXPECT_EQ(run_result.standard_error,
+              "quib: video output headless (QUIB_VIDEO=headless)\n"
+              "quib: showing nothing and running until stopped: Ctrl+C ends it\n"
+              "quib: headless run ended after " +
+                  std::to_string(shown) + " frames\n");
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(frames.path())) ++files;
     EXPECT_EQ(files, static_cast<size_t>(shown)) << "a frame missing, or one that can't be read";

@@ -16,6 +16,7 @@
 #include "kernel/process.h"
 #include "kernel/runtime.h"
 #include "kernel/standard_streams.h"
+#include "settings/help.h"
 #include "settings/settings.h"
 #include "user/host.h"
 #include "video/capture.h"
@@ -47,9 +48,18 @@ int main(int argc, char** argv) {
   // not lost, and the output can wait on the wake descriptor.
   user::InstallSignalHandlers();
   settings::Settings parsed;
+  settings::Action action = settings::Action::Run;
   std::string error;
-  if (!settings::Parse(environ, &parsed, &error) ||
-      (!parsed.capture_dir.empty() && !video::OpenCapture(parsed.capture_dir, &error))) {
+  if (!settings::Read(argc, argv, environ, &parsed, &action, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (action != settings::Action::Run) {
+    const std::string text = action == settings::Action::Help ? settings::HelpText() : settings::VersionText() + "\n";
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if ((!parsed.capture_dir.empty() && !video::OpenCapture(parsed.capture_dir, &error))) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

@@ -1,154 +1,266 @@
+// Where settings come from, lowest first: the defaults, the configuration file, the
+// QUIB_* variables, the command line. Each value, wherever it comes from, goes
+// through the one table and its grammar (settings/table.h), so later sources only
+// override: every given value is checked.
 #include "settings/settings.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "settings/table.h"
 
 namespace settings {
 namespace {
 
-// A whole number from min up, decimal only, no sign, no junk.
-bool ParseCount(std::string_view text, uint64_t min, uint64_t* out) {
-  if (text.empty() || text.size() > 19) return false;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (value < min) return false;
-  *out = value;
-  return true;
+constexpr const char* kHelpHint = " (quib --help lists them)";
+constexpr size_t kMaxFileBytes = 1 << 16;  // a settings file is a few lines
+
+std::string KnownVariables() {
+  std::string known;
+  for (const Setting& s : Table()) known += (known.empty() ? "" : ", ") + std::string(s.variable);
+  return known;
 }
 
-bool ParseFrames(std::string_view text, std::vector<FrameRange>* out) {
-  out->clear();
-  while (true) {
-    const size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
-    const size_t dash = item.find('-');
-    FrameRange range{};
-    if (dash == std::string_view::npos) {
-      if (!ParseCount(item, 1, &range.first)) return false;
-      range.last = range.first;
-    } else if (!ParseCount(item.substr(0, dash), 1, &range.first) ||
-               !ParseCount(item.substr(dash + 1), range.first, &range.last)) {
-      return false;
-    }
-    out->push_back(range);
-    if (comma == std::string_view::npos) return true;
-    text = text.substr(comma + 1);
-  }
+// Where the output was chosen, for the line that says which output it is.
+void NoteOrigin(const Setting& setting, std::string_view spelled, Settings* s) {
+  if (std::string_view(setting.name) == "video") s->video_from = Shown(spelled);
 }
 
-bool ParseRefresh(std::string_view text, Settings* s) {
-  if (text == "host") {
-    s->refresh_host = true;
-    return true;
-  }
-  const std::string copy(text);
-  if (copy.empty() || !(copy[0] >= '0' && copy[0] <= '9')) return false;
-  char* end = nullptr;
-  const double hz = std::strtod(copy.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(hz) || hz < 1 || hz > 1000) return false;
-  s->refresh_hz = hz;
-  return true;
-}
-
-bool ParseFlag(std::string_view text, bool* out) {
-  if (text == "0" || text == "1") {
-    *out = text == "1";
-    return true;
-  }
-  return false;
-}
-
-// Why the last QUIB_FAULT value was refused, for its message.
-std::string& FaultDetail() {
-  static std::string detail;
-  return detail;
-}
-
-struct Variable {
-  const char* name;
-  const char* wanted;  // what a valid value looks like, for the message
-  bool (*parse)(std::string_view value, Settings* s);
-};
-
-const Variable kVariables[] = {
-    {"QUIB_VIDEO", "headless or window",
-     [](std::string_view v, Settings* s) {
-       if (v == "headless") s->video = VideoKind::Headless;
-       else if (v == "window") s->video = VideoKind::Window;
-       else return false;
-       return true;
-     }},
-    {"QUIB_ESCAPE_AFTER", "a whole number of flips, 1 or more",
-     [](std::string_view v, Settings* s) { return ParseCount(v, 1, &s->escape_after); }},
-    {"QUIB_CAPTURE", "the folder to write frames into",
-     [](std::string_view v, Settings* s) {
-       s->capture_dir = std::string(v);
-       return !v.empty();
-     }},
-    {"QUIB_CAPTURE_FRAMES", "frame numbers and ranges from 1, such as 1-5,199,540",
-     [](std::string_view v, Settings* s) { return ParseFrames(v, &s->capture_frames); }},
-    {"QUIB_REFRESH", "a rate in Hz from 1 to 1000, or host", ParseRefresh},
-    {"QUIB_FAULT", "Op[@n][=code],... with a known operation, n from 1, code decimal or 0x hex",
-     [](std::string_view v, Settings* s) { return fault::ParseFaults(v, &s->faults, &FaultDetail()); }},
-    {"QUIB_FAULT_CALLS", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->fault_calls); }},
-    {"QUIB_WINDOWED", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->windowed); }},
-    {"QUIB_SCALE", "integer or fit",
-     [](std::string_view v, Settings* s) {
-       if (v == "integer") s->scale = Scale::Integer;
-       else if (v == "fit") s->scale = Scale::Fit;
-       else return false;
-       return true;
-     }},
-    {"QUIB_VSYNC", "0 or 1", [](std::string_view v, Settings* s) { return ParseFlag(v, &s->vsync); }},
-    {"QUIB_PRESENT", "auto, gpu or surface",
-     [](std::string_view v, Settings* s) {
-       if (v == "auto") s->present = Present::Auto;
-       else if (v == "gpu") s->present = Present::Gpu;
-       else if (v == "surface") s->present = Present::Surface;
-       else return false;
-       return true;
-     }},
-};
-
-Settings& Stored() {
-  static Settings stored;
-  return stored;
-}
-
-}  // namespace
-
-bool Parse(const char* const* environment, Settings* out, std::string* error) {
-  Settings parsed;
+// The QUIB_* entries of an environment block, applied in their order.
+bool ApplyEnvironment(const char* const* environment, Settings* s, std::string* error) {
   for (const char* const* entry = environment; entry && *entry; ++entry) {
     const std::string_view text(*entry);
     if (!text.starts_with("QUIB_")) continue;
     const size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
-    const Variable* known = nullptr;
-    for (const Variable& v : kVariables) {
-      if (name == v.name) known = &v;
-    }
-    if (!known) {
-      *error = "quib: unknown setting " + std::string(name) +
-               " (known: QUIB_VIDEO, QUIB_ESCAPE_AFTER, QUIB_CAPTURE, QUIB_CAPTURE_FRAMES, QUIB_REFRESH, "
-               "QUIB_FAULT, QUIB_FAULT_CALLS, QUIB_WINDOWED, QUIB_SCALE, QUIB_VSYNC, QUIB_PRESENT)";
+    const Setting* setting = FindByVariable(name);
+    if (!setting) {
+      *error = "quib: unknown setting " + Shown(name) + " (known: " + KnownVariables() + ")";
       return false;
     }
-    FaultDetail().clear();
-    if (!known->parse(value, &parsed)) {
-      *error = "quib: " + std::string(name) + "=" + std::string(value) + " is not valid: want " + known->wanted;
-      if (!FaultDetail().empty()) *error += " (" + FaultDetail() + ")";
+    std::string why;
+    if (!Assign(*setting, value, s, &why)) {
+      *error = "quib: " + Shown(name) + "=" + Shown(value) + " is not valid: want " + why;
+      return false;
+    }
+    NoteOrigin(*setting, text, s);
+  }
+  return true;
+}
+
+const char* Lookup(const char* const* environment, std::string_view name) {
+  for (const char* const* entry = environment; entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') {
+      return *entry + name.size() + 1;
+    }
+  }
+  return nullptr;
+}
+
+// $XDG_CONFIG_HOME/quib/quib.conf, else $HOME/.config/quib/quib.conf; a relative
+// XDG_CONFIG_HOME is ignored, as the base directory rules ask. Empty: no home at all.
+std::string DefaultFile(const char* const* environment) {
+  const char* xdg = Lookup(environment, "XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/quib/quib.conf";
+  const char* home = Lookup(environment, "HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config/quib/quib.conf";
+  return {};
+}
+
+// The whole file; false with the reason when it can't be read. A missing file is
+// *missing, not a failure. Only a regular file is read: a FIFO or a device could
+// block the start or never end.
+bool ReadWhole(const std::string& path, std::string* text, bool* missing, std::string* why) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  *missing = status.type() == std::filesystem::file_type::not_found;
+  if (*missing || (error && status.type() == std::filesystem::file_type::none)) {
+    *why = *missing ? "no such file" : error.message();
+    return false;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    *why = "not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  char buffer[4096];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    text->append(buffer, static_cast<size_t>(in.gcount()));
+    if (text->size() > kMaxFileBytes) {
+      *why = "longer than " + std::to_string(kMaxFileBytes) + " bytes";
       return false;
     }
   }
-  *out = parsed;
+  if (!in.eof()) {
+    *why = "it can't be read";
+    return false;
+  }
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// key = value lines; blank lines and lines whose first mark is # are skipped.
+bool ApplyFile(const std::string& path, const std::string& text, Settings* s, std::string* error) {
+  size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);  // written on another system
+    line = Trimmed(line);
+    if (line.empty() || line.front() == '#') continue;
+    const auto refuse = [&](const std::string& reason) {
+      *error = "quib: " + Shown(path) + ":" + std::to_string(number) + ": " + reason;
+      return false;
+    };
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return refuse("want key = value, not \"" + Shown(line) + "\"");
+    const std::string_view key = Trimmed(line.substr(0, equals));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    const Setting* setting = FindByName(key);
+    if (!setting) return refuse("unknown key \"" + Shown(key) + "\"" + kHelpHint);
+    std::string why;
+    if (!Assign(*setting, value, s, &why)) {
+      return refuse(std::string(setting->name) + " = " + Shown(value) + " is not valid: want " + why);
+    }
+    NoteOrigin(*setting, std::string(setting->name) + " = " + std::string(value) + " in " + path, s);
+  }
+  return true;
+}
+
+// One option of the command line, waiting to be applied after the file and the
+// environment.
+struct Given {
+  const Setting* setting;
+  std::string value;
+  std::string spelled;  // as the user wrote it, for the message
+};
+
+struct CommandLine {
+  Action action = Action::Run;
+  std::string config;  // --config=FILE
+  std::vector<Given> given;
+};
+
+void AssignsOf(const Switch& sw, const std::string& spelled, std::vector<Given>* given) {
+  for (const char* assign : sw.assigns) {
+    if (!assign) continue;
+    const std::string_view text(assign);
+    const size_t equals = text.find('=');
+    given->push_back({FindByName(text.substr(0, equals)), std::string(text.substr(equals + 1)), spelled});
+  }
+}
+
+bool ReadCommandLine(int argc, const char* const* argv, CommandLine* line, std::string* error) {
+  const auto refuse = [&](const std::string& what) {
+    *error = "quib: " + what + " (quib --help lists the options)";
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == "-h" || arg == "--help") {
+      line->action = Action::Help;
+      return true;
+    }
+    if (arg == "-V" || arg == "--version") {
+      line->action = Action::Version;
+      return true;
+    }
+    if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+      const Switch* found = nullptr;
+      for (const Switch& sw : Switches()) {
+        if (sw.letter == arg[1]) found = &sw;
+      }
+      if (!found) return refuse("unknown option " + Shown(arg));
+      AssignsOf(*found, std::string(arg), &line->given);
+      continue;
+    }
+    if (!arg.starts_with("--") || arg.size() == 2) return refuse("unexpected argument \"" + Shown(arg) + "\"");
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const Switch* sw = nullptr;
+    for (const Switch& candidate : Switches()) {
+      if (name == candidate.name) sw = &candidate;
+    }
+    const Setting* setting = FindByName(name);
+    if (sw && equals == std::string_view::npos) {
+      AssignsOf(*sw, std::string(arg), &line->given);
+      continue;
+    }
+    if (sw && !setting) return refuse("--" + Shown(name) + " takes no value");
+    if (!setting && name != "config") return refuse("unknown option --" + Shown(name));
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = std::string(arg.substr(equals + 1));
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return refuse("--" + Shown(name) + " wants a value");
+    }
+    const std::string spelled = "--" + std::string(name) + "=" + value;
+    if (!setting) {
+      if (value.empty()) return refuse("--config wants a file");
+      line->config = value;
+    } else {
+      line->given.push_back({setting, value, spelled});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Parse(const char* const* environment, Settings* out, std::string* error) {
+  Settings parsed;
+  if (!ApplyEnvironment(environment, &parsed, error)) return false;
+  *out = std::move(parsed);
+  return true;
+}
+
+bool Read(int argc, const char* const* argv, const char* const* environment, Settings* out, Action* action,
+          std::string* error) {
+  CommandLine line;
+  if (!ReadCommandLine(argc, argv, &line, error)) return false;
+  *action = line.action;
+  if (line.action != Action::Run) return true;
+
+  Settings parsed;
+  const std::string path = line.config.empty() ? DefaultFile(environment) : line.config;
+  if (!path.empty()) {
+    std::string text, why;
+    bool missing = false;
+    if (ReadWhole(path, &text, &missing, &why)) {
+      if (!ApplyFile(path, text, &parsed, error)) return false;
+    } else if (!missing || !line.config.empty()) {
+      *error = "quib: the settings file " + Shown(path) + " can't be read: " + why;
+      return false;
+    }
+  }
+  if (!ApplyEnvironment(environment, &parsed, error)) return false;
+  for (const Given& given : line.given) {
+    std::string why;
+    if (!Assign(*given.setting, given.value, &parsed, &why)) {
+      *error = "quib: " + Shown(given.spelled) + " is not valid: want " + why + " (quib --help lists the options)";
+      return false;
+    }
+    NoteOrigin(*given.setting, given.spelled, &parsed);
+  }
+  *out = std::move(parsed);
   return true;
 }
 
@@ -159,6 +271,13 @@ bool FrameSelected(const Settings& s, uint64_t frame) {
   }
   return false;
 }
+
+namespace {
+Settings& Stored() {
+  static Settings stored;
+  return stored;
+}
+}  // namespace
 
 const Settings& Current() { return Stored(); }
 

@@ -1,5 +1,7 @@
-// The layer's settings, read once from QUIB_* environment variables before the demo
-// starts. The demo itself reads no configuration.
+// The layer's settings, read once before the demo starts from the command line, the
+// QUIB_* environment variables and the configuration file: one table of names
+// (settings/table.h), one grammar, flag over environment over file over default.
+// The demo itself reads no configuration.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,8 @@
 namespace settings {
 
 enum class VideoKind { Auto, Headless, Window };
-enum class Scale { Integer, Fit };
+// auto: whole multiples where they fill the screen well, else the 4:3 fit (scaling.h).
+enum class Scale { Auto, Integer, Fit };
 // How the window shows a flip: the accelerated renderer, or the window's own surface
 // written by the processor; auto takes the surface on a software rasteriser.
 enum class Present { Auto, Gpu, Surface };
@@ -23,13 +26,14 @@ struct FrameRange {
 
 struct Settings {
   VideoKind video = VideoKind::Auto;       // QUIB_VIDEO=headless|window
+  std::string video_from;                  // where video was set, as written ("--window")
   uint64_t escape_after = 0;               // QUIB_ESCAPE_AFTER=N; 0: never
   std::string capture_dir;                 // QUIB_CAPTURE=DIR; empty: no capture
   std::vector<FrameRange> capture_frames;  // QUIB_CAPTURE_FRAMES=1-5,199; empty: all
   double refresh_hz = 0;                   // QUIB_REFRESH=HZ; 0: not set
   bool refresh_host = false;               // QUIB_REFRESH=host
   bool windowed = false;                   // QUIB_WINDOWED=1
-  Scale scale = Scale::Integer;            // QUIB_SCALE=integer|fit
+  Scale scale = Scale::Auto;               // QUIB_SCALE=auto|integer|fit
   bool vsync = true;                       // QUIB_VSYNC=0 presents at once
   Present present = Present::Auto;         // QUIB_PRESENT=auto|gpu|surface
   std::vector<fault::Fault> faults;        // QUIB_FAULT=Op[@n][=code],...
@@ -40,6 +44,17 @@ struct Settings {
 // terminated). An unknown QUIB_ variable or a malformed value is refused: false, with
 // a one-line message naming the variable in *error.
 bool Parse(const char* const* environment, Settings* out, std::string* error);
+
+// What the command line asks the process to do.
+enum class Action { Run, Help, Version };
+
+// Reads everything, lowest first: the defaults, the configuration file (--config=FILE,
+// else $XDG_CONFIG_HOME/quib/quib.conf, else $HOME/.config/quib/quib.conf, found
+// through the given environment; a missing default file is no error), the QUIB_*
+// variables, then the command line (argv[0] is the program). False, with one line
+// naming the culprit and the way to get help in *error, for anything refused.
+bool Read(int argc, const char* const* argv, const char* const* environment, Settings* out, Action* action,
+          std::string* error);
 
 // True when the frame (counted from 1) is one QUIB_CAPTURE_FRAMES selects.
 bool FrameSelected(const Settings& s, uint64_t frame);

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string_view>
+
 #include "settings/settings.h"
+#include "video/flip.h"
 #if defined(__EMSCRIPTEN__)
 #include "video/web/web_output.h"
 #else
@@ -26,10 +29,26 @@ OutputHost& Host() {
   return host;
 }
 
-[[maybe_unused]] bool DisplayReachable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+// Set when this process runs headless with no frame limit, so that nothing shows it
+// runs: it says how to stop it, and at the end how many frames it showed. A run with
+// a limit says neither; scripts read its standard error.
+bool announced_headless = false;
+
+[[maybe_unused]] const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+[[maybe_unused]] bool DisplayNamed() { return Variable("DISPLAY") || Variable("WAYLAND_DISPLAY"); }
+
+// The display a window was tried on, for the message that says it can't be had.
+[[maybe_unused]] std::string DisplayTried() {
+  std::string tried;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (!Variable(name)) continue;
+    tried += (tried.empty() ? "" : " or ") + std::string(name) + "=" + Variable(name);
+  }
+  return tried.empty() ? "no DISPLAY or WAYLAND_DISPLAY is set" : tried;
 }
 
 }  // namespace
@@ -51,32 +70,38 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
 #else
   const settings::Settings& s = settings::Current();
   std::string why_not;
-  const char* reason = nullptr;
+  std::string reason;
   switch (s.video) {
     case settings::VideoKind::Headless:
       Active() = MakeHeadlessOutput(Host());
-      reason = "QUIB_VIDEO=headless";
+      reason = s.video_from;
       break;
     case settings::VideoKind::Window:
-      Active() = MakeWindowOutput(Host(), &why_not);
+      // Asked for: without a display that is a refusal, not a quiet headless run.
+      if (DisplayNamed()) Active() = MakeWindowOutput(Host(), &why_not);
       if (!Active()) {
-        *error = "quib: QUIB_VIDEO=window, but no window can be opened: " + why_not;
+        *error = "quib: " + s.video_from + " asks for a window, but there is no display at " + DisplayTried() +
+                 (why_not.empty() ? "" : " (" + why_not + ")");
         return false;
       }
-      reason = "QUIB_VIDEO=window";
+      reason = s.video_from;
       break;
     case settings::VideoKind::Auto:
-      if (DisplayReachable()) Active() = MakeWindowOutput(Host(), &why_not);
+      if (DisplayNamed()) Active() = MakeWindowOutput(Host(), &why_not);
       if (Active()) {
         reason = "a display was found";
       } else {
         Active() = MakeHeadlessOutput(Host());
-        reason = DisplayReachable() ? "the display can't be used" : "no display was found";
+        reason = DisplayNamed() ? "no display at " + DisplayTried() : "no display was found";
       }
       break;
   }
-  std::fprintf(stderr, "quib: video output %s (%s%s%s)\n", Active()->Name(), reason, why_not.empty() ? "" : ": ",
-               why_not.c_str());
+  std::fprintf(stderr, "quib: video output %s (%s%s%s)\n", Active()->Name(), reason.c_str(),
+               why_not.empty() ? "" : ": ", why_not.c_str());
+  announced_headless = s.escape_after == 0 && std::string_view(Active()->Name()) == "headless";
+  if (announced_headless) {
+    std::fprintf(stderr, "quib: showing nothing and running until stopped: Ctrl+C ends it\n");
+  }
   return true;
 #endif
 }
@@ -93,6 +118,10 @@ Output& ActiveOutput() {
 }
 
 void ShutdownOutput() {
+  if (announced_headless) {
+    std::fprintf(stderr, "quib: headless run ended after %llu frames\n", static_cast<unsigned long long>(FrameCount()));
+    announced_headless = false;
+  }
   if (Active()) Active()->RestoreMode();
   Active().reset();
 }

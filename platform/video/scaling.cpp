@@ -32,6 +32,39 @@ PixelRect FitRect(int src_w, int src_h, int out_w, int out_h) {
   return Centred(out_w, h, out_w, out_h);
 }
 
+PixelRect AutoRect(int src_w, int src_h, int out_w, int out_h) {
+  const PixelRect whole = IntegerRect(src_w, src_h, out_w, out_h);
+  const PixelRect fit = FitRect(src_w, src_h, out_w, out_h);
+  return int64_t{whole.w} * 5 >= int64_t{fit.w} * 4 ? whole : fit;
+}
+
+PixelRect PictureRect(settings::Scale scale, int src_w, int src_h, int out_w, int out_h) {
+  switch (scale) {
+    case settings::Scale::Integer: return IntegerRect(src_w, src_h, out_w, out_h);
+    case settings::Scale::Fit: return FitRect(src_w, src_h, out_w, out_h);
+    case settings::Scale::Auto: break;
+  }
+  return AutoRect(src_w, src_h, out_w, out_h);
+}
+
+settings::Scale NextScale(settings::Scale scale) {
+  switch (scale) {
+    case settings::Scale::Auto: return settings::Scale::Integer;
+    case settings::Scale::Integer: return settings::Scale::Fit;
+    case settings::Scale::Fit: break;
+  }
+  return settings::Scale::Auto;
+}
+
+const char* ScaleName(settings::Scale scale) {
+  switch (scale) {
+    case settings::Scale::Integer: return "integer";
+    case settings::Scale::Fit: return "fit";
+    case settings::Scale::Auto: break;
+  }
+  return "auto";
+}
+
 int PrescaleMultiple(int src_w, const PixelRect& fit) {
   if (src_w <= 0) return 1;
   const int nearest = static_cast<int>(std::lround(static_cast<double>(fit.w) / src_w));

@@ -3,6 +3,8 @@
 // nothing but the real size of the drawable.
 #pragma once
 
+#include "settings/settings.h"
+
 namespace video {
 
 struct PixelRect {
@@ -20,6 +22,21 @@ PixelRect IntegerRect(int src_w, int src_h, int out_w, int out_h);
 
 // The largest rectangle of the source's shape that fits the drawable, centred.
 PixelRect FitRect(int src_w, int src_h, int out_w, int out_h);
+
+// QUIB_SCALE=auto: the whole multiple while it is at least four fifths as wide as the
+// fit, else the fit. Whole multiples keep every source pixel an equal block, worth a
+// little less size; at 1366x768, 1280x720, 1280x800 and 1600x900 the only multiple is
+// 1, under two thirds of the fit, and the fit wins, while at 1920x1080 and 3840x2160
+// the multiple is 8/9 of the fit and at 2560x1440 all of it.
+PixelRect AutoRect(int src_w, int src_h, int out_w, int out_h);
+
+// The picture rectangle for a scale setting.
+PixelRect PictureRect(settings::Scale scale, int src_w, int src_h, int out_w, int out_h);
+
+// The scale the scale key goes on to: auto, integer, fit, and round again.
+settings::Scale NextScale(settings::Scale scale);
+// "auto", "integer" or "fit".
+const char* ScaleName(settings::Scale scale);
 
 // The whole multiple a fit picture is first enlarged to with sharp pixels before the
 // one smooth step to its final size: the multiple nearest to the final scale, at

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,9 @@ RunResult RunQuib(const RunOptions& options) {
     if (Inherited(*e)) env.emplace_back(*e);
   }
   env.insert(env.end(), options.environment.begin(), options.environment.end());
+  const bool own_config = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [](const std::string& e) { return e.starts_with("XDG_CONFIG_HOME="); });
+  if (!own_config) env.emplace_back("XDG_CONFIG_HOME=" QUIB_SOURCE_DIR "/tests/no-such-folder");
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -65,6 +69,7 @@ RunResult RunQuib(const RunOptions& options) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   std::vector<std::string> command = options.wrapper;
   command.emplace_back(QUIB_BINARY);
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

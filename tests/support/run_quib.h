@@ -18,11 +18,14 @@ struct RunResult {
 };
 
 // Starts build/quib with the given NAME=VALUE settings added to a clean environment
-// (no QUIB_ variable nor display of the caller's leaks in), waits up to timeout_s.
+// (no QUIB_ variable nor display of the caller's leaks in, and no settings file of the
+// caller's is found: XDG_CONFIG_HOME names a folder that does not exist unless the
+// test gives one), waits up to timeout_s.
 RunResult RunQuib(const std::vector<std::string>& environment, double timeout_s = 60);
 
 struct RunOptions {
   std::vector<std::string> environment;  // NAME=VALUE, as for RunQuib
+  std::vector<std::string> arguments;    // after the program's name
   double timeout_s = 60;
   // A command the executable runs under, its arguments first ("prlimit", "--fsize=0").
   std::vector<std::string> wrapper;

@@ -48,7 +48,7 @@ test('Escape ends the demo, and the page says so and offers to start again', { t
 
 // Each refused as the desktop refuses its QUIB_ variable, named as the address names it.
 const REFUSED = [
-  { query: '?scale=huge', reason: /scale=huge is not valid: want integer or fit/ },
+  { query: '?scale=huge', reason: /scale=huge is not valid: want auto, integer or fit/ },
   { query: '?refresh=0', reason: /refresh=0 is not valid/ },
   { query: '?frames=-3', reason: /frames=-3 is not valid: want a whole number/ },
   { query: '?colour=blue', reason: /unknown setting colour/ },

@@ -124,6 +124,15 @@ std::optional<HostMessage> KeyMessage(const KeyEvent& key) {
   return KeyMessageFor(*mapped, KeyState{key.down, key.repeat, (key.mod & KMOD_ALT) != 0, (key.mod & KMOD_CTRL) != 0});
 }
 
+PlatformKey PlatformKeyOf(const KeyEvent& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_F9: return PlatformKey::NextScale;
+    case SDL_SCANCODE_F12: return PlatformKey::Screenshot;
+    case SDL_SCANCODE_PAUSE: return PlatformKey::Pause;
+    default: return PlatformKey::None;
+  }
+}
+
 bool IsFullscreenToggle(const KeyEvent& key) {
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   return enter && (key.mod & KMOD_ALT) != 0;

@@ -34,6 +34,11 @@ std::optional<HostMessage> KeyMessage(const KeyEvent& key);
 // demo never sees (like alt-tab).
 bool IsFullscreenToggle(const KeyEvent& key);
 
+// The keys the platform keeps for itself besides Alt+Enter, never passed to the demo.
+enum class PlatformKey { None, NextScale, Screenshot, Pause };
+// F9 the next scale, F12 a screenshot, Pause (or Ctrl+Break's key) freezing the picture.
+PlatformKey PlatformKeyOf(const KeyEvent& key);
+
 // The MK_ flags of a mouse message from SDL's button mask and modifier state.
 WPARAM MouseKeyFlags(uint32_t buttons, uint16_t mod);
 

@@ -4,6 +4,8 @@
 #include <poll.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "settings/settings.h"
@@ -34,7 +36,7 @@ bool Ok(int result, const char* call) {
 
 class WindowOutput final : public Output {
  public:
-  explicit WindowOutput(const OutputHost& host) : host_(host) {}
+  explicit WindowOutput(const OutputHost& host) : host_(host), scale_(settings::Current().scale) {}
   ~WindowOutput() override {
     RestoreMode();
     if (!X11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -74,11 +76,11 @@ class WindowOutput final : public Output {
   //     the frame's palette_version differs from lookup_version_.
   //  3. The renderer clears the drawable (its real pixel size, HiDPI included) to
   //     black and copies the texture into the picture rectangle (scaling.h) with
-  //     nearest-neighbour sampling: QUIB_SCALE=integer gives whole multiples only,
-  //     the black bars take the rest. For QUIB_SCALE=fit a picture that is not a
-  //     whole multiple is first enlarged with nearest-neighbour to the nearest
-  //     whole multiple in prescaled_, a target texture, and only that copy is
-  //     scaled linearly into the rectangle, so pixels stay sharp with smooth edges.
+  //     nearest-neighbour sampling: integer gives whole multiples only, the black
+  //     bars take the rest; auto takes a whole multiple or the fit, whichever
+  //     scaling.h chooses. A picture that is not a whole multiple is first enlarged with nearest-neighbour to the
+  //     nearest whole multiple in prescaled_, a target texture, and only that copy is scaled linearly into the
+  //     rectangle, so pixels stay sharp with smooth edges.
   //  4. SDL_RenderPresent shows it, as often as the pacer says (pacing.h).
   OutputHost host_;
   HWND process_window_ = nullptr;  // the window the mode was set for
@@ -94,6 +96,7 @@ class WindowOutput final : public Output {
   bool lookup_built_ = false;
   bool use_prescaled_ = false;  // this frame goes through prescaled_
   PixelRect picture_{0, 0, 0, 0};
+  settings::Scale scale_;  // QUIB_SCALE at start; the scale key moves it on
 
   std::optional<Pacer> pacer_;
   bool can_vsync_ = false;   // QUIB_VSYNC allows it and the renderer offers it
@@ -265,8 +268,7 @@ bool WindowOutput::Upload(const Frame& frame) {
 
   int out_w = 0, out_h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) < 0) return Lost("SDL_GetRendererOutputSize");
-  const bool fit = settings::Current().scale == settings::Scale::Fit;
-  picture_ = fit ? FitRect(mode_w_, mode_h_, out_w, out_h) : IntegerRect(mode_w_, mode_h_, out_w, out_h);
+  picture_ = PictureRect(scale_, mode_w_, mode_h_, out_w, out_h);
   use_prescaled_ = picture_.w % mode_w_ != 0 && SDL_RenderTargetSupported(renderer_);
   return !use_prescaled_ || Prescale(picture_);
 }
@@ -354,6 +356,17 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
   if (IsFullscreenToggle(k)) {
     if (k.down && !k.repeat) ToggleFullscreen();
     return false;
+  }
+  switch (PlatformKeyOf(k)) {
+    case PlatformKey::None: break;
+    case PlatformKey::NextScale:
+      if (k.down && !k.repeat) {
+        scale_ = NextScale(scale_);
+        std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
+      }
+      return false;
+    case PlatformKey::Screenshot:
+    case PlatformKey::Pause: return false;  // the platform's, not the demo's
   }
   const std::optional<HostMessage> message = KeyMessage(k);
   if (!message) return false;
@@ -491,6 +504,13 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   // Closing the window is the demo's decision (WM_CLOSE), not SDL's.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   InstallX11Handlers();
+  // Only a real display will do: left to itself SDL tries Wayland without a
+  // compositor (and says so on stderr) and falls back to its offscreen driver, which
+  // shows nothing. SDL_VIDEODRIVER, when set, is the user's choice and is kept.
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+  }
   int started = -1;
   int displays = 0;
   if (!X11Guarded([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO); })) {
@@ -499,6 +519,12 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   }
   if (started < 0) {
     *why_not = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO) failed: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    *why_not = std::string("SDL has only its ") + (driver ? driver : "no") + " video driver, which shows nothing";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   if (!X11Guarded([&] { displays = SDL_GetNumVideoDisplays(); })) {

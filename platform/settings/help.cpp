@@ -1,0 +1,150 @@
+#include "settings/help.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "settings/table.h"
+
+#ifndef QUIB_VERSION_TEXT
+#error "the build gives QUIB_VERSION_TEXT, the project's version"
+#endif
+
+namespace settings {
+namespace {
+
+constexpr const char* kNotice =
+    "Photosensitivity: for about one second in every 6.6 the whole screen turns into a fine black-and-white "
+    "grid that moves every frame. If flashing or fine moving patterns affect you, do not watch it.";
+
+struct Key {
+  const char* name;
+  const char* meaning;
+};
+constexpr Key kKeys[] = {
+    {"Escape", "end the demo"},
+    {"Alt+Enter", "switch between full screen and a window"},
+    {"F9", "next scale: auto, integer, fit"},
+};
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  else text += "  ";
+  return text;
+}
+
+// Words filled into lines of at most 80 columns, each line indented.
+std::string Wrapped(std::string_view text, size_t indent) {
+  std::string out, line(indent, ' ');
+  while (!text.empty()) {
+    const size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (line.size() > indent && line.size() + 1 + word.size() > 80) {
+      out += line + "\n";
+      line.assign(indent, ' ');
+    }
+    if (line.size() > indent) line += ' ';
+    line += word;
+  }
+  return out + line + "\n";
+}
+
+// roff: a leading dot or quote would be a request, a backslash an escape.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\e";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+// An option's name or value as typed: its dashes are minus signs, not hyphens.
+std::string Typed(std::string_view text) {
+  std::string out;
+  for (char c : Roff(text)) {
+    if (c == '-') out += "\\-";
+    else out += c;
+  }
+  return out;
+}
+
+// A sentence from a meaning written in lower case.
+std::string Sentence(std::string_view meaning) {
+  std::string out = Roff(meaning);
+  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  return out + ".";
+}
+
+}  // namespace
+
+std::string VersionText() { return "quib " QUIB_VERSION_TEXT; }
+
+std::string HelpText() {
+  std::string h = "Usage: quib [OPTION]...\n" +
+                  Wrapped("A 640x480 8-bit graphics demo: a zooming grid, a gliding logo and two text scrollers.", 0) +
+                  "\nOptions:\n";
+  h += "  " + Padded("-h, --help", 28) + "show this help and exit\n";
+  h += "  " + Padded("-V, --version", 28) + "show the name and version and exit\n";
+  for (const Switch& sw : Switches()) {
+    std::string spelled = sw.letter ? std::string("-") + sw.letter + ", " : "    ";
+    h += "  " + Padded(spelled + "--" + sw.name, 28) + sw.meaning + "\n";
+  }
+  h += "  " + Padded("    --config=FILE", 28) + "read settings from FILE instead of the usual file\n";
+  h += "\n" + Wrapped(
+                  "Settings: each as an option --NAME=VALUE, a variable QUIB_*=VALUE or a line NAME = VALUE "
+                  "in $XDG_CONFIG_HOME/quib/quib.conf (else ~/.config/quib/quib.conf). An option beats the "
+                  "variable, which beats the file, which beats the default.",
+                  0);
+  for (bool tests : {false, true}) {
+    if (tests) h += "For tests:\n";
+    for (const Setting& s : Table()) {
+      if (s.for_tests != tests) continue;
+      h += "  " + Padded(std::string("--") + s.name + "=" + s.values, 28) + s.variable + "\n";
+      h += Wrapped(std::string(s.meaning) + " (default: " + s.fallback + ")", 6);
+    }
+  }
+  h += "\nKeys while it runs:\n";
+  for (const Key& k : kKeys) h += "  " + Padded(k.name, 12) + k.meaning + "\n";
+  h += "\n" +
+       Wrapped(
+           "Exit status: 0 after Escape or a close request, 1 after a failed set-up, flip or capture, "
+           "2 for a refused option or setting, or a window asked for without a display.",
+           0) +
+       "\n";
+  h += Wrapped(kNotice, 0);
+  return h;
+}
+
+std::string ManualSections() {
+  std::string m = ".SH OPTIONS\n";
+  m += ".TP\n.BR \\-h \", \" \\-\\-help\nShows the options and settings and exits.\n";
+  m += ".TP\n.BR \\-V \", \" \\-\\-version\nShows the name and version and exits.\n";
+  for (const Switch& sw : Switches()) {
+    m += ".TP\n";
+    if (sw.letter) m += std::string(".BR \\-") + sw.letter + " \", \" \\-\\-" + Typed(sw.name) + "\n";
+    else m += ".B \\-\\-" + Typed(sw.name) + "\n";
+    m += Sentence(sw.meaning) + "\n";
+  }
+  m += ".TP\n.BI \\-\\-config= FILE\nReads the settings from \\fIFILE\\fR instead of the usual file; it must exist.\n";
+  m += ".SH SETTINGS\n"
+       "Each setting can be given as an option \\fB\\-\\-\\fINAME\\fB=\\fIVALUE\\fR, as an environment variable\n"
+       "and as a line of the settings file (see FILES).\n"
+       "An option beats the variable, which beats the file, which beats the default.\n"
+       "Every value is checked, wherever it comes from: numbers are decimal digits, with a dot and\n"
+       "more digits where a fraction makes sense, with no sign and no blank; a value with a control\n"
+       "character is refused.\n"
+       "Anything refused is named in one line on standard error and the program exits with status 2.\n";
+  for (const Setting& s : Table()) {
+    m += ".TP\n";
+    m += std::string(".BR \\-\\-") + Typed(s.name) + "= \"\\fI" + Typed(s.values) + "\\fR, \" " + Typed(s.variable) +
+         "\n";
+    m += Sentence(s.meaning) + "\nDefault: " + Roff(s.fallback) + ".\n";
+  }
+  m += ".SH PHOTOSENSITIVITY\n" + Roff(kNotice) + "\n";
+  return m;
+}
+
+}  // namespace settings

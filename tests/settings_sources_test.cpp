@@ -1,0 +1,282 @@
+// Settings from the command line, the environment and the settings file: each option
+// reaches its setting, one precedence, and every refusal names its culprit on one line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "settings/help.h"
+#include "settings/settings.h"
+#include "settings/table.h"
+#include "support/param_name.h"
+#include "support/run_quib.h"
+
+namespace {
+
+struct Outcome {
+  bool ok = false;
+  settings::Settings s;
+  settings::Action action = settings::Action::Run;
+  std::string error;
+};
+
+// argv after the program's name; the environment as NAME=VALUE.
+Outcome ReadAll(std::vector<std::string> args, std::vector<std::string> env = {}) {
+  args.insert(args.begin(), "quib");
+  std::vector<const char*> argv, envp;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(e.c_str());
+  envp.push_back(nullptr);
+  Outcome o;
+  o.ok = settings::Read(static_cast<int>(args.size()), argv.data(), envp.data(), &o.s, &o.action, &o.error);
+  return o;
+}
+
+// A settings file in a folder laid out as $XDG_CONFIG_HOME is.
+class ConfigHome {
+ public:
+  explicit ConfigHome(const std::string& text) {
+    std::filesystem::create_directory(dir_.path() + "/quib");
+    std::ofstream(dir_.path() + "/quib/quib.conf", std::ios::binary) << text;
+  }
+  std::string Variable() const { return "XDG_CONFIG_HOME=" + dir_.path(); }
+  std::string File() const { return dir_.path() + "/quib/quib.conf"; }
+
+ private:
+  quibtest::TempDir dir_;
+};
+
+struct OptionCase {
+  const char* arguments;  // one or two words, a blank between
+  bool (*holds)(const settings::Settings& s);
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t blank = text.find(' ', start);
+    words.push_back(text.substr(start, blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return words;
+}
+
+class EachOption : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(EachOption, ReachesTheSettingItNames) {
+  const Outcome o = ReadAll(Words(GetParam().arguments));
+  ASSERT_TRUE(o.ok) << o.error;
+  EXPECT_EQ(o.action, settings::Action::Run);
+  EXPECT_TRUE(GetParam().holds(o.s));
+  EXPECT_FALSE(GetParam().holds(settings::Settings{})) << "the default must differ, or the case shows nothing";
+}
+
+using S = const settings::Settings&;
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, EachOption,
+    testing::Values(OptionCase{"--window", [](S s) { return s.windowed && s.video == settings::VideoKind::Window; }},
+                    OptionCase{"-w", [](S s) { return s.windowed && s.video == settings::VideoKind::Window; }},
+                    OptionCase{"--fullscreen",
+                               [](S s) { return !s.windowed && s.video == settings::VideoKind::Window; }},
+                    OptionCase{"-f", [](S s) { return !s.windowed && s.video == settings::VideoKind::Window; }},
+                    OptionCase{"--headless", [](S s) { return s.video == settings::VideoKind::Headless; }},
+                    OptionCase{"--video=headless", [](S s) { return s.video == settings::VideoKind::Headless; }},
+                    OptionCase{"--window=1", [](S s) { return s.windowed && s.video == settings::VideoKind::Auto; }},
+                    OptionCase{"--scale=integer", [](S s) { return s.scale == settings::Scale::Integer; }},
+                    OptionCase{"--scale fit", [](S s) { return s.scale == settings::Scale::Fit; }},
+                    OptionCase{"--refresh=59.94", [](S s) { return s.refresh_hz == 59.94; }},
+                    OptionCase{"--refresh=host", [](S s) { return s.refresh_host; }},
+                    OptionCase{"--no-vsync", [](S s) { return !s.vsync; }},
+                    OptionCase{"--vsync=0", [](S s) { return !s.vsync; }},
+                    OptionCase{"--present=surface", [](S s) { return s.present == settings::Present::Surface; }},
+                    OptionCase{"--frames=120", [](S s) { return s.escape_after == 120; }},
+                    OptionCase{"--frames 7", [](S s) { return s.escape_after == 7; }},
+                    OptionCase{"--capture=out", [](S s) { return s.capture_dir == "out"; }},
+                    OptionCase{"--capture-frames=1-5,9",
+                               [](S s) { return s.capture_frames.size() == 2 && s.capture_frames[1].first == 9; }},
+                    OptionCase{"--fault=Flip@3", [](S s) { return s.faults.size() == 1 && s.faults[0].call == 3; }},
+                    OptionCase{"--fault-calls=1", [](S s) { return s.fault_calls; }}),
+    [](const testing::TestParamInfo<OptionCase>& p) { return quibtest::ParamName(p.index, p.param.arguments); });
+
+TEST(SettingsSources, HelpAndVersionComeFirstAndReadNothingElse) {
+  for (const char* word : {"--help", "-h"}) {
+    const Outcome o = ReadAll({"--bogus-later-is-fine", word}, {"QUIB_SCALE=nonsense"});
+    EXPECT_FALSE(o.ok) << "an unknown option before it is still refused";
+    const Outcome first = ReadAll({word, "--bogus"}, {"QUIB_SCALE=nonsense", "XDG_CONFIG_HOME=/proc/none"});
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(first.action, settings::Action::Help);
+  }
+  const Outcome v = ReadAll({"-V"}, {"QUIB_SCALE=nonsense"});
+  ASSERT_TRUE(v.ok);
+  EXPECT_EQ(v.action, settings::Action::Version);
+}
+
+TEST(SettingsSources, AFlagBeatsTheEnvironmentWhichBeatsTheFile) {
+  const ConfigHome home("frames = 3\nscale = fit\nrefresh = 30\n");
+  const Outcome file = ReadAll({}, {home.Variable()});
+  ASSERT_TRUE(file.ok) << file.error;
+  EXPECT_EQ(file.s.escape_after, 3u);
+  EXPECT_EQ(file.s.scale, settings::Scale::Fit);
+  EXPECT_EQ(file.s.refresh_hz, 30);
+
+  const Outcome env = ReadAll({}, {home.Variable(), "QUIB_ESCAPE_AFTER=4", "QUIB_REFRESH=host"});
+  ASSERT_TRUE(env.ok) << env.error;
+  EXPECT_EQ(env.s.escape_after, 4u);
+  EXPECT_EQ(env.s.scale, settings::Scale::Fit) << "what the environment leaves alone stays the file's";
+  EXPECT_TRUE(env.s.refresh_host);
+  EXPECT_EQ(env.s.refresh_hz, 0) << "host replaces the file's rate";
+
+  const Outcome flag = ReadAll({"--frames=5", "--scale=integer"}, {home.Variable(), "QUIB_ESCAPE_AFTER=4"});
+  ASSERT_TRUE(flag.ok) << flag.error;
+  EXPECT_EQ(flag.s.escape_after, 5u);
+  EXPECT_EQ(flag.s.scale, settings::Scale::Integer);
+  EXPECT_EQ(flag.s.refresh_hz, 30);
+}
+
+TEST(SettingsSources, TheFileIsFoundUnderHomeWithoutXdgConfigHome) {
+  quibtest::TempDir home;
+  std::filesystem::create_directories(home.path() + "/.config/quib");
+  std::ofstream(home.path() + "/.config/quib/quib.conf") << "  # comment\n\n\twindow\t=\t1  \r\n";
+  const Outcome o = ReadAll({}, {"HOME=" + home.path()});
+  ASSERT_TRUE(o.ok) << o.error;
+  EXPECT_TRUE(o.s.windowed);
+  const Outcome relative = ReadAll({}, {"HOME=" + home.path(), "XDG_CONFIG_HOME=relative/dir"});
+  ASSERT_TRUE(relative.ok) << relative.error;
+  EXPECT_TRUE(relative.s.windowed) << "a relative XDG_CONFIG_HOME is ignored";
+  const Outcome missing = ReadAll({}, {"HOME=" + home.path() + "/none"});
+  EXPECT_TRUE(missing.ok) << "a missing file is no error: " << missing.error;
+}
+
+TEST(SettingsSources, ConfigNamesTheFileAndItMustExist) {
+  const ConfigHome home("scale = integer\n");
+  const Outcome o = ReadAll({"--config=" + home.File()}, {"XDG_CONFIG_HOME=/nowhere"});
+  ASSERT_TRUE(o.ok) << o.error;
+  EXPECT_EQ(o.s.scale, settings::Scale::Integer);
+  const Outcome missing = ReadAll({"--config", home.File() + ".none"});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find(home.File() + ".none"), std::string::npos) << missing.error;
+}
+
+struct BadLine {
+  const char* text;
+  int line;            // the line the message must name
+  const char* reason;  // part of the message
+};
+
+class FileRefused : public testing::TestWithParam<BadLine> {};
+
+TEST_P(FileRefused, WithTheFileTheLineAndTheReason) {
+  const ConfigHome home(GetParam().text);
+  const Outcome o = ReadAll({}, {home.Variable()});
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error.rfind("quib: " + home.File() + ":" + std::to_string(GetParam().line) + ": ", 0), 0u) << o.error;
+  EXPECT_NE(o.error.find(GetParam().reason), std::string::npos) << o.error;
+  EXPECT_EQ(o.error.find('\n'), std::string::npos) << o.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, FileRefused,
+    testing::Values(BadLine{"scale = fit\nscale fit\n", 2, "want key = value"},
+                    BadLine{"# fine\n\ncolour = red\n", 3, "unknown key \"colour\""},
+                    BadLine{"refresh = 0x10\n", 1, "refresh = 0x10 is not valid"},
+                    BadLine{"frames = \n", 1, "frames =  is not valid"},
+                    BadLine{"window = 1\nwindow = yes\n", 2, "window = yes is not valid"},
+                    BadLine{"capture = a\x1b[31mb\n", 1, "a\\x1b[31mb"},
+                    BadLine{"QUIB_SCALE = fit\n", 1, "unknown key \"QUIB_SCALE\""},
+                    BadLine{"scale = fit # the sharp one\n", 1, "scale = fit # the sharp one is not valid"}),
+    [](const testing::TestParamInfo<BadLine>& p) { return quibtest::ParamName(p.index, p.param.text); });
+
+struct BadArguments {
+  const char* arguments;
+  const char* named;
+};
+
+class CommandLineRefused : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(CommandLineRefused, NamingTheCulpritAndTheWayToHelp) {
+  const Outcome o = ReadAll(Words(GetParam().arguments));
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.error.find(GetParam().named), std::string::npos) << o.error;
+  EXPECT_NE(o.error.find("quib --help"), std::string::npos) << o.error;
+  EXPECT_EQ(o.error.find('\n'), std::string::npos) << o.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Malformed, CommandLineRefused,
+                         testing::Values(BadArguments{"--colour=red", "--colour"}, BadArguments{"-x", "-x"},
+                                         BadArguments{"extra", "\"extra\""}, BadArguments{"--scale=2", "--scale=2"},
+                                         BadArguments{"--frames", "--frames wants a value"},
+                                         BadArguments{"--frames=0", "--frames=0"},
+                                         BadArguments{"--headless=1", "--headless takes no value"},
+                                         BadArguments{"--refresh=1.", "--refresh=1."}, BadArguments{"--", "\"--\""},
+                                         BadArguments{"--capture=", "--capture="}),
+                         [](const testing::TestParamInfo<BadArguments>& p) {
+                           return quibtest::ParamName(p.index, p.param.arguments);
+                         });
+
+// Values the grammar refuses wherever they come from: numbers are decimal digits with
+// at most one dot followed by digits, nothing else, and no control byte anywhere.
+struct Nonsense {
+  const char* entry;
+  const char* shown;  // how the message shows the value
+};
+
+class NonsenseRefused : public testing::TestWithParam<Nonsense> {};
+
+TEST_P(NonsenseRefused, OnOneLineWithControlBytesEscaped) {
+  const Outcome o = ReadAll({}, {GetParam().entry});
+  EXPECT_FALSE(o.ok);
+  EXPECT_NE(o.error.find(GetParam().shown), std::string::npos) << o.error;
+  for (char c : o.error) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << o.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, NonsenseRefused,
+    testing::Values(
+        Nonsense{"QUIB_REFRESH=0x10", "0x10"}, Nonsense{"QUIB_REFRESH=0x1p3", "0x1p3"},
+        Nonsense{"QUIB_REFRESH=1.", "=1. "}, Nonsense{"QUIB_REFRESH=.5", "=.5 "}, Nonsense{"QUIB_REFRESH=+60", "+60"},
+        Nonsense{"QUIB_REFRESH= 60", "= 60"}, Nonsense{"QUIB_REFRESH=60 ", "=60 "}, Nonsense{"QUIB_REFRESH=6e1", "6e1"},
+        Nonsense{"QUIB_REFRESH=1..5", "1..5"}, Nonsense{"QUIB_REFRESH=1000.5", "1000.5"},
+        Nonsense{"QUIB_REFRESH=00010000", "00010000"}, Nonsense{"QUIB_ESCAPE_AFTER=+5", "+5"},
+        Nonsense{"QUIB_FAULT=Flip=\t5", "Flip=\\t5"}, Nonsense{"QUIB_FAULT=Flip@ 2", "Flip@ 2"},
+        Nonsense{"QUIB_FAULT=LoadImageA=1", "takes no =code"}, Nonsense{"QUIB_FAULT=LoadImageA=0", "takes no =code"},
+        Nonsense{"QUIB_CAPTURE=frames\nQUIB_VIDEO=window", "frames\\nQUIB_VIDEO=window"},
+        Nonsense{"QUIB_CAPTURE=\x1b]0;title\x07", "\\x1b]0;title\\x07"}, Nonsense{"QUIB_SCALE=fit\r", "fit\\r"},
+        Nonsense{"QUIB_VIDEO=window\x7f", "window\\x7f"}, Nonsense{"QUIB_BAD\nNAME=1", "QUIB_BAD\\nNAME"}),
+    [](const testing::TestParamInfo<Nonsense>& p) { return quibtest::ParamName(p.index, p.param.entry); });
+
+TEST(SettingsSources, ShownEscapesEveryControlByteAndTheBackslash) {
+  EXPECT_EQ(settings::Shown("plain /path with blanks/é"), "plain /path with blanks/é");
+  EXPECT_EQ(settings::Shown(std::string("a\nb\tc\rd\\e\x01\x1f\x7f", 12)), "a\\nb\\tc\\rd\\\\e\\x01\\x1f\\x7f");
+  EXPECT_EQ(settings::Shown(std::string("\0", 1)), "\\x00");
+}
+
+TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {
+  const std::string help = settings::HelpText();
+  const std::string manual = settings::ManualSections();
+  for (const settings::Setting& s : settings::Table()) {
+    EXPECT_NE(help.find(std::string("--") + s.name + "=" + s.values), std::string::npos) << s.name;
+    EXPECT_NE(help.find(s.variable), std::string::npos) << s.variable;
+    EXPECT_NE(manual.find(s.variable), std::string::npos) << s.variable;
+  }
+  for (const settings::Switch& sw : settings::Switches()) {
+    EXPECT_NE(help.find(std::string("--") + sw.name), std::string::npos) << sw.name;
+  }
+  for (const char* key : {"F9", "Escape", "Photosensitivity"}) {
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+  }
+  for (const std::string_view line : {std::string_view(help)}) {
+    size_t start = 0;
+    while (start < line.size()) {
+      const size_t end = line.find('\n', start);
+      EXPECT_LE(end - start, 80u) << line.substr(start, end - start);
+      start = end + 1;
+    }
+  }
+}
+
+}  // namespace
