@@ -70,12 +70,14 @@ struct Gl {
 
 // Every function through SDL, so the build needs no OpenGL library of its own.
 bool LoadGl(Gl* gl, std::string* missing) {
+// NOLINTBEGIN(bugprone-macro-parentheses): signature is a type, which parentheses would break
 #define QUIB_GL_LOAD(name, signature)                                                       \
   gl->name = reinterpret_cast<std::add_pointer_t<signature>>(SDL_GL_GetProcAddress(#name)); \
   if (!gl->name) {                                                                          \
     *missing = #name;                                                                       \
     return false;                                                                           \
   }
+  // NOLINTEND(bugprone-macro-parentheses)
   QUIB_GL_FUNCTIONS(QUIB_GL_LOAD)
 #undef QUIB_GL_LOAD
   return true;

@@ -28,7 +28,8 @@ struct Block {
 
 // The target's picture after copying the block, from the pictures both surfaces held
 // before (for a copy within one surface, pass the same picture twice).
-PixelFunction AfterCopy(PixelFunction target, PixelFunction source, Block b, std::optional<KeyRange> key) {
+PixelFunction AfterCopy(const PixelFunction& target, const PixelFunction& source, Block b,
+                        std::optional<KeyRange> key) {
   return [=](int x, int y) {
     const bool inside = x >= b.dx && x < b.dx + b.w && y >= b.dy && y < b.dy + b.h;
     if (!inside) return target(x, y);
@@ -38,7 +39,7 @@ PixelFunction AfterCopy(PixelFunction target, PixelFunction source, Block b, std
   };
 }
 
-PixelFunction AfterFill(PixelFunction target, RECT r, uint8_t colour) {
+PixelFunction AfterFill(const PixelFunction& target, RECT r, uint8_t colour) {
   return [=](int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? colour : target(x, y); };
 }
 

@@ -213,6 +213,7 @@ TEST_P(FaultSweep, EveryCallFailsAsSetUpAndTheLoopSay) {
 
 std::vector<FaultOp> EveryOperation() {
   std::vector<FaultOp> ops;
+  ops.reserve(static_cast<size_t>(FaultOp::Count));
   for (int i = 0; i < static_cast<int>(FaultOp::Count); ++i) ops.push_back(static_cast<FaultOp>(i));
   return ops;
 }

@@ -264,7 +264,7 @@ TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackForEachSource) {
     ASSERT_TRUE(from_file.made);
     for (int k = 0; k < 256; ++k) {
       const PALETTEENTRY want =
-          static_cast<size_t>(58 + 4 * k) <= bytes.size() ? Raw(bytes, 54 + 4 * k) : fixtures::RampColour(k);
+          58 + 4 * static_cast<size_t>(k) <= bytes.size() ? Raw(bytes, 54 + 4 * k) : fixtures::RampColour(k);
       ASSERT_TRUE(Same(from_file.entries[k], want)) << c.what << " file entry " << k;
     }
     EXPECT_EQ(from_file.debugger, "") << c.what;

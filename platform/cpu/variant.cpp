@@ -31,6 +31,7 @@ const char* VariantName(Variant variant) {
 
 bool VariantSupported(Variant variant) {
   switch (variant) {
+    // NOLINTNEXTLINE(bugprone-branch-clone): each variant says for itself why it runs
     case Variant::Plain: return true;
 #if defined(__x86_64__)
     case Variant::Sse2: return true;  // part of x86-64 itself

@@ -9,6 +9,8 @@
 // 4. WinMain runs with the executable's module handle and the command line past the
 //    program name; its result becomes the exit status (1 if capture stopped).
 // The static initialisers, the scroller text cursors among them, ran before main.
+#include <unistd.h>  // environ
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,8 +24,6 @@
 #include "video/capture.h"
 #include "video/output.h"
 #include "windows.h"
-
-extern char** environ;
 
 namespace {
 

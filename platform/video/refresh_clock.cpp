@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cmath>
 #include <ctime>
 
 namespace video {
@@ -13,7 +14,7 @@ int64_t MonotonicNanoseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-RefreshClock::RefreshClock(double hz) : period_ns_(static_cast<int64_t>(1e9 / hz + 0.5)) {}
+RefreshClock::RefreshClock(double hz) : period_ns_(std::llround(1e9 / hz)) {}
 
 void SleepUntil(int64_t when_ns, int wake_fd) {
   for (;;) {

@@ -99,6 +99,7 @@ RGBQUAD DistinctColour(int k) {
 
 std::vector<RGBQUAD> DistinctColours(int n) {
   std::vector<RGBQUAD> out;
+  out.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) out.push_back(DistinctColour(k));
   return out;
 }

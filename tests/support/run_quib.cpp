@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
-
 namespace quibtest {
 namespace {
 
@@ -57,6 +55,7 @@ RunResult RunQuib(const RunOptions& options) {
                                       [](const std::string& e) { return e.starts_with("XDG_CONFIG_HOME="); });
   if (!own_config) env.emplace_back("XDG_CONFIG_HOME=" QUIB_SOURCE_DIR "/tests/no-such-folder");
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
@@ -71,6 +70,7 @@ RunResult RunQuib(const RunOptions& options) {
   command.emplace_back(QUIB_BINARY);
   command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

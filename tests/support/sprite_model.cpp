@@ -9,6 +9,7 @@ PathPoint Entry(int32_t entry) {
   const int32_t i = entry % 360;
   // The path's angle in turns of 6.28 "radians" per 360 steps.
   const long double b = static_cast<long double>(i) * 6.28L / 360.0L;
+  // NOLINTNEXTLINE(bugprone-integer-division): the step index is divided as an integer
   const long double amplitude = static_cast<long double>(i / 3);
   const long double angle_factor[3] = {2.0L, 0.5L, 4.0L};
   const long double exact_x = 200.0L + 160.0L * std::cos(2.0L * b);

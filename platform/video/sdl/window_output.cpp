@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <poll.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,8 +201,8 @@ void WindowOutput::ChooseWindowedSize(int multiple) {
       pixels_w > 0) {
     pixels_per_point = static_cast<double>(pixels_w) / points_w;
   }
-  windowed_w_ = static_cast<int>(multiple * mode_w_ / pixels_per_point + 0.5);
-  windowed_h_ = static_cast<int>(multiple * mode_h_ / pixels_per_point + 0.5);
+  windowed_w_ = static_cast<int>(std::lround(multiple * mode_w_ / pixels_per_point));
+  windowed_h_ = static_cast<int>(std::lround(multiple * mode_h_ / pixels_per_point));
   if (!fullscreen_ && (windowed_w_ != points_w || windowed_h_ != points_h)) {
     SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
   }
