@@ -23,7 +23,7 @@ struct Outcome {
 };
 
 // argv after the program's name; the environment as NAME=VALUE.
-Outcome ReadAll(std::vector<std::string> args, std::vector<std::string> env = {}) {
+Outcome ReadAll(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
   args.insert(args.begin(), "quib");
   std::vector<const char*> argv, envp;
   for (const auto& a : args) argv.push_back(a.c_str());
