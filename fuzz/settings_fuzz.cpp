@@ -1,40 +1,132 @@
-// The settings parser on arbitrary environment blocks: never crashes, and whatever
-// it accepts is within the ranges the layer relies on.
+// The settings parser on whole environments: entries split at NUL only, so values
+// hold newlines, tabs and escape bytes. Each QUIB_ entry is judged by a grammar
+// written here from the documented forms (regular expressions and ranges), not from
+// the parser; the parser must accept exactly the environments that grammar accepts,
+// and every refusal must be one printable line.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "settings/settings.h"
 
+namespace {
+
+const std::string kNumber = "[0-9]{1,19}";
+
+bool Matches(const std::string& value, const std::string& pattern) {
+  return std::regex_match(value, std::regex(pattern, std::regex::extended));
+}
+
+// A whole number of at most 19 digits, at least 1.
+bool Positive(const std::string& digits) { return std::strtoull(digits.c_str(), nullptr, 10) >= 1; }
+
+std::vector<std::string> Split(const std::string& text, char mark) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == mark) parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+bool FramesValid(const std::string& value) {
+  for (const std::string& item : Split(value, ',')) {
+    if (!Matches(item, kNumber + "(-" + kNumber + ")?")) return false;
+    const std::vector<std::string> ends = Split(item, '-');
+    if (!Positive(ends[0])) return false;
+    if (ends.size() == 2 && std::strtoull(ends[1].c_str(), nullptr, 10) < std::strtoull(ends[0].c_str(), nullptr, 10))
+      return false;
+  }
+  return true;
+}
+
+bool RefreshValid(const std::string& value) {
+  if (value == "host") return true;
+  if (!Matches(value, "[0-9]+([.][0-9]+)?")) return false;
+  const double hz = std::strtod(value.c_str(), nullptr);  // digits only, so strtod reads them all
+  return hz >= 1 && hz <= 1000;
+}
+
+bool FaultValid(const std::string& value) {
+  const std::string codes =
+      "DirectDrawCreate|SetCooperativeLevel|SetDisplayMode|GetCaps|CreateSurface|"
+      "GetAttachedSurface|CreatePalette|SetPalette|Flip|Blt|BltFast|GetDC";
+  const std::string handles = "LoadImageA|FindResourceA|LockResource|CreateCompatibleDC|_lopen";
+  for (const std::string& item : Split(value, ',')) {
+    const std::string call = "(@" + kNumber + ")?";
+    if (Matches(item, "(" + handles + ")" + call)) {
+    } else if (Matches(item, "(" + codes + ")" + call + "(=(0[xX][0-9a-fA-F]{1,8}|-?[0-9]{1,10}))?")) {
+      const size_t equals = item.find('=');
+      if (equals != std::string::npos) {
+        const std::string code = item.substr(equals + 1);
+        if (code.size() < 2 || (code[1] != 'x' && code[1] != 'X')) {
+          const long long n = std::strtoll(code.c_str(), nullptr, 10);
+          if (n < INT32_MIN || n > static_cast<long long>(UINT32_MAX)) return false;
+        }
+      }
+    } else {
+      return false;
+    }
+    const size_t at = item.find('@');
+    if (at != std::string::npos && !Positive(item.substr(at + 1, item.find('=') - at - 1))) return false;
+  }
+  return true;
+}
+
+// Whether the grammar takes NAME=VALUE; names outside QUIB_ are not settings at all.
+bool Valid(const std::string& entry) {
+  if (entry.rfind("QUIB_", 0) != 0) return true;
+  const size_t equals = entry.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string name = entry.substr(0, equals);
+  const std::string value = entry.substr(equals + 1);
+  if (name == "QUIB_VIDEO") return Matches(value, "headless|window");
+  if (name == "QUIB_WINDOWED" || name == "QUIB_VSYNC" || name == "QUIB_FAULT_CALLS") return Matches(value, "[01]");
+  if (name == "QUIB_SCALE") return Matches(value, "auto|integer|fit");
+  if (name == "QUIB_PRESENT") return Matches(value, "auto|gpu|surface");
+  if (name == "QUIB_REFRESH") return RefreshValid(value);
+  if (name == "QUIB_ESCAPE_AFTER") return Matches(value, kNumber) && Positive(value);
+  if (name == "QUIB_CAPTURE") return Matches(value, "[^[:cntrl:]]+");
+  if (name == "QUIB_CAPTURE_FRAMES") return FramesValid(value);
+  if (name == "QUIB_FAULT") return FaultValid(value);
+  return false;
+}
+
+const char* const kNames[] = {"QUIB_VIDEO=",   "QUIB_WINDOWED=", "QUIB_VSYNC=",          "QUIB_FAULT_CALLS=",
+                              "QUIB_SCALE=",   "QUIB_PRESENT=",  "QUIB_REFRESH=",        "QUIB_ESCAPE_AFTER=",
+                              "QUIB_CAPTURE=", "QUIB_FAULT=",    "QUIB_CAPTURE_FRAMES=", "QUIB_"};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // NUL or newline separates entries; entries not starting with QUIB_ get it in front
-  // half of the time, so the parser sees mostly its own variables.
+  // Entries end at NUL. An entry whose first byte is below 0x20 gets the name that
+  // byte picks put in front, so most entries are settings with arbitrary values.
   std::vector<std::string> entries(1);
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 || data[i] == '\n') entries.emplace_back();
+    if (data[i] == 0) entries.emplace_back();
     else entries.back().push_back(static_cast<char>(data[i]));
   }
   std::vector<const char*> environment;
+  bool valid = true;
   for (std::string& e : entries) {
-    if (!e.empty() && (e[0] & 1) && e.rfind("QUIB_", 0) != 0) e = "QUIB_" + e.substr(1);
+    if (!e.empty() && static_cast<unsigned char>(e[0]) < 0x20) e = kNames[e[0] % std::size(kNames)] + e.substr(1);
+    valid = valid && Valid(e);
     environment.push_back(e.c_str());
   }
   environment.push_back(nullptr);
 
   settings::Settings parsed;
   std::string error;
-  if (!settings::Parse(environment.data(), &parsed, &error)) {
-    if (error.empty() || error.find('\n') != std::string::npos) std::abort();
-    return 0;
+  const bool accepted = settings::Parse(environment.data(), &parsed, &error);
+  if (accepted != valid) std::abort();
+  if (!accepted) {
+    if (error.empty()) std::abort();
+    for (char c : error) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();  // one printable line
+    }
   }
-  for (const auto& range : parsed.capture_frames) {
-    if (range.first < 1 || range.last < range.first) std::abort();
-  }
-  for (const auto& f : parsed.faults) {
-    if (f.call < 1 || f.op >= FaultOp::Count) std::abort();
-  }
-  if (parsed.refresh_hz != 0 && !(parsed.refresh_hz >= 1 && parsed.refresh_hz <= 1000)) std::abort();
-  settings::FrameSelected(parsed, 1);
   return 0;
 }

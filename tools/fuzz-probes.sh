@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Shows that the settings fuzzer can fail: each probe plants one fault in a copy of
+# the tree, builds fuzz-settings there and runs it until it aborts, then says how
+# many inputs that took. A probe the fuzzer survives fails the script.
+#   tools/fuzz-probes.sh [RUNS]    at most RUNS inputs a probe (default 2000000)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=${1:-2000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# name | file | sed expression that plants the fault
+probes=(
+  "a bare trailing dot is a number|platform/settings/table.cpp|s/return digits(whole) \&\& digits(fraction);/return digits(whole) \&\& (fraction.empty() || digits(fraction));/"
+  "a newline gets through into a value|platform/settings/table.cpp|s/if (byte < 0x20 || byte == 0x7f) {\$/if ((byte < 0x20 \&\& byte != '\\\\n') || byte == 0x7f) {/"
+  "messages echo the raw value|platform/settings/table.cpp|s/^std::string Shown(std::string_view text) {\$/std::string Shown(std::string_view text) {\\n  if (!text.empty()) return std::string(text);/"
+)
+failures=0
+for probe in "${probes[@]}"; do
+  IFS='|' read -r name file expression <<<"$probe"
+  tree="$work/tree"
+  rm -rf "$tree"
+  mkdir -p "$tree"
+  git -C "$top" ls-files -z | (cd "$top" && xargs -0 cp --parents -t "$tree")
+  sed -i "$expression" "$tree/$file"
+  if cmp -s "$top/$file" "$tree/$file"; then
+    echo "probe \"$name\": the fault could not be planted (the code moved?)"
+    failures=$((failures + 1))
+    continue
+  fi
+  cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DQUIB_FUZZ=ON -DQUIB_SANITIZE=ON -DQUIB_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$tree/build" -j"${QUIB_JOBS:-8}" --target fuzz-settings >/dev/null
+  corpus="$work/corpus"
+  rm -rf "$corpus"
+  cp -r "$top/fuzz/corpus/settings" "$corpus"
+  log="$work/log"
+  status=0
+  (cd "$work" && "$tree/build/fuzz/fuzz-settings" -runs="$runs" -seed=1 -print_final_stats=1 "$corpus") >"$log" 2>&1 ||
+    status=$?
+  inputs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
+  if ((status == 0)); then
+    echo "probe \"$name\": NOT caught in $inputs inputs"
+    failures=$((failures + 1))
+  else
+    echo "probe \"$name\": caught after $inputs inputs"
+  fi
+done
+((failures == 0))
