@@ -181,3 +181,40 @@ TEST(NextScale, CyclesAutoIntegerFit) {
 }
 
 }  // namespace
+
+namespace video {
+namespace {
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The bars and the picture tile the drawable: each bar inside it, none overlapping the
+// picture or another bar, and their areas adding up to the drawable's.
+TEST(BarRects, BarsAndPictureCoverTheDrawableOnce) {
+  for (const RectCase& c : kRectCases) {
+    for (const PixelRect& picture : {c.integer, c.fit}) {
+      SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h << " " << picture);
+      PixelRect bars[4];
+      const int count = BarRects(picture, c.out_w, c.out_h, bars);
+      int64_t area = int64_t{picture.w} * picture.h;
+      for (int i = 0; i < count; ++i) {
+        EXPECT_GT(bars[i].w, 0);
+        EXPECT_GT(bars[i].h, 0);
+        EXPECT_TRUE(bars[i].x >= 0 && bars[i].y >= 0 && bars[i].x + bars[i].w <= c.out_w &&
+                    bars[i].y + bars[i].h <= c.out_h);
+        EXPECT_FALSE(Overlap(bars[i], picture));
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(Overlap(bars[i], bars[j]));
+        area += int64_t{bars[i].w} * bars[i].h;
+      }
+      EXPECT_EQ(area, int64_t{c.out_w} * c.out_h);
+    }
+  }
+  PixelRect bars[4];
+  EXPECT_EQ(BarRects({0, 0, 640, 480}, 640, 480, bars), 0);
+  EXPECT_EQ(BarRects({0, 32, 1280, 960}, 1280, 1024, bars), 2);
+  EXPECT_EQ(BarRects({320, 60, 1280, 960}, 1920, 1080, bars), 4);
+}
+
+}  // namespace
+}  // namespace video

@@ -13,7 +13,7 @@
 #include "video/web/web_output.h"
 #else
 #include "video/headless_output.h"
-#include "video/sdl/window_output.h"
+#include "video/window_module.h"
 #endif
 
 namespace video {
@@ -78,7 +78,7 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
       break;
     case settings::VideoKind::Window:
       // Asked for: without a display that is a refusal, not a quiet headless run.
-      if (DisplayNamed()) Active() = MakeWindowOutput(Host(), &why_not);
+      if (DisplayNamed()) Active() = OpenWindowOutput(Host(), &why_not);
       if (!Active()) {
         *error = "quib: " + s.video_from + " asks for a window, but there is no display at " + DisplayTried() +
                  (why_not.empty() ? "" : " (" + why_not + ")");
@@ -87,7 +87,7 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
       reason = s.video_from;
       break;
     case settings::VideoKind::Auto:
-      if (DisplayNamed()) Active() = MakeWindowOutput(Host(), &why_not);
+      if (DisplayNamed()) Active() = OpenWindowOutput(Host(), &why_not);
       if (Active()) {
         reason = "a display was found";
       } else {

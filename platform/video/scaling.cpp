@@ -79,6 +79,19 @@ int InitialWindowMultiple(int src_w, int src_h, int desk_w, int desk_h) {
   return static_cast<int>(std::max<int64_t>(1, multiple));
 }
 
+int BarRects(const PixelRect& picture, int out_w, int out_h, PixelRect bars[4]) {
+  // Full-width bands above and below, then the sides between them.
+  const PixelRect candidates[] = {{0, 0, out_w, picture.y},
+                                  {0, picture.y + picture.h, out_w, out_h - picture.y - picture.h},
+                                  {0, picture.y, picture.x, picture.h},
+                                  {picture.x + picture.w, picture.y, out_w - picture.x - picture.w, picture.h}};
+  int count = 0;
+  for (const PixelRect& bar : candidates) {
+    if (bar.w > 0 && bar.h > 0) bars[count++] = bar;
+  }
+  return count;
+}
+
 SourcePoint ToSource(const PixelRect& picture, int src_w, int src_h, int out_x, int out_y) {
   if (picture.w <= 0 || picture.h <= 0) return {0, 0};
   auto map = [](int offset, int size, int src) {

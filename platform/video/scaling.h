@@ -47,6 +47,10 @@ int PrescaleMultiple(int src_w, const PixelRect& fit);
 // given usable size: a tenth is left for panels and window frames. At least 1.
 int InitialWindowMultiple(int src_w, int src_h, int desk_w, int desk_h);
 
+// The black bars around a picture in a drawable: up to four rectangles that cover the
+// drawable but for the picture, none of no size. Returns how many.
+int BarRects(const PixelRect& picture, int out_w, int out_h, PixelRect bars[4]);
+
 struct SourcePoint {
   int x;
   int y;

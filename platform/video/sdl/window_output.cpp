@@ -8,16 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "settings/settings.h"
 #include "video/pacing.h"
-#include "video/palette_lookup.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
 #include "video/sdl/box_signal_watch.h"
+#include "video/sdl/choose_presenter.h"
 #include "video/sdl/keymap.h"
 #include "video/sdl/x11_connection.h"
 #include "video/sdl/x11_guarded_output.h"
+#include "video/window_module.h"
 
 namespace video {
 namespace {
@@ -26,14 +28,8 @@ namespace {
 // between them, so Ctrl+C or SIGTERM is seen within a slice while GetMessageA sleeps.
 constexpr int kWaitSliceMs = 10;
 
-void Complain(const char* call) { std::fprintf(stderr, "quib: %s failed: %s\n", call, SDL_GetError()); }
-
-// SDL calls that return a negative number on failure.
-bool Ok(int result, const char* call) {
-  if (result >= 0) return true;
-  Complain(call);
-  return false;
-}
+void Complain(const char* call) { SdlComplain(call); }
+bool Ok(int result, const char* call) { return SdlOk(result, call); }
 
 class WindowOutput final : public Output {
  public:
@@ -55,12 +51,9 @@ class WindowOutput final : public Output {
   void CursorVisible(bool visible) override;
 
  private:
-  bool CreateFrameTexture(int width, int height);
   void StartPacing();
   void ChooseWindowedSize(int multiple);
-  bool Upload(const Frame& frame);
-  bool Prescale(const PixelRect& picture);
-  bool Draw();
+  bool Draw(const Frame& frame);
   bool HandleEvent(const SDL_Event& event);
   bool HandleKey(const SDL_KeyboardEvent& key);
   bool HandleMouse(const SDL_Event& event);
@@ -71,37 +64,25 @@ class WindowOutput final : public Output {
 
   // The path of a flip from the front surface to the screen:
   //  1. Present gets the new front surface's 8-bit indices and the palette set on it.
-  //  2. The indices go through lookup_, 256 ARGB8888 pixels, into frame_texture_, a
-  //     streaming texture of the mode's size, locked and written in place: that
-  //     locked memory is the 32-bit copy of the frame. lookup_ is rebuilt only when
-  //     the frame's palette_version differs from lookup_version_.
-  //  3. The renderer clears the drawable (its real pixel size, HiDPI included) to
-  //     black and copies the texture into the picture rectangle (scaling.h) with
-  //     nearest-neighbour sampling: integer gives whole multiples only, the black
-  //     bars take the rest; auto takes a whole multiple or the fit, whichever
-  //     scaling.h chooses. A picture that is not a whole multiple is first enlarged with nearest-neighbour to the
-  //     nearest whole multiple in prescaled_, a target texture, and only that copy is scaled linearly into the
-  //     rectangle, so pixels stay sharp with smooth edges.
-  //  4. SDL_RenderPresent shows it, as often as the pacer says (pacing.h).
+  //  2. The picture's place in the drawable (its real pixel size, HiDPI included) is
+  //     worked out (scaling.h): integer gives whole multiples only, fit the largest
+  //     4:3 rectangle, auto whichever scaling.h chooses; black bars take the rest.
+  //  3. presenter_ (presenter.h) draws the frame there: on the surface path the
+  //     palette lookup and the scaling in one pass into the window's own pixels; on
+  //     the GPU path the lookup into a texture that the renderer scales.
+  //  4. presenter_ shows it, as often as the pacer says (pacing.h).
   OutputHost host_;
   HWND process_window_ = nullptr;  // the window the mode was set for
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_texture_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;
-  int prescaled_multiple_ = 0;
+  std::unique_ptr<Presenter> presenter_;
   int mode_w_ = 0;
   int mode_h_ = 0;
-  uint32_t lookup_[256] = {};
-  uint64_t lookup_version_ = 0;
-  bool lookup_built_ = false;
-  bool use_prescaled_ = false;  // this frame goes through prescaled_
   PixelRect picture_{0, 0, 0, 0};
   settings::Scale scale_;  // QUIB_SCALE at start; the scale key moves it on
 
   std::optional<Pacer> pacer_;
-  bool can_vsync_ = false;   // QUIB_VSYNC allows it and the renderer offers it
-  bool vsync_ = false;       // the renderer waits for the host's refresh
+  bool can_vsync_ = false;   // QUIB_VSYNC allows it and the presenter offers it
+  bool vsync_ = false;       // presents wait for the host's refresh
   bool fullscreen_ = false;  // borderless full screen, rather than a window
   int windowed_w_ = 0;       // the window's size when not full screen, in points
   int windowed_h_ = 0;
@@ -141,34 +122,20 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     return DDERR_GENERIC;
   }
   WatchX11Connection(window_);
-  renderer_ = SDL_CreateRenderer(window_, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (!renderer_) {
-    Complain("SDL_CreateRenderer");
+  std::string said;
+  presenter_ = ChoosePresenter(window_, s.present, s.vsync, &said);
+  if (!presenter_) {
+    std::fprintf(stderr, "quib: the window can't be presented (%s)\n", said.c_str());
     RestoreMode();
     return DDERR_GENERIC;
   }
-  SDL_RendererInfo info;
-  can_vsync_ = s.vsync && Ok(SDL_GetRendererInfo(renderer_, &info), "SDL_GetRendererInfo") &&
-               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
+  can_vsync_ = s.vsync && presenter_->OffersVsync();
   vsync_ = can_vsync_;
-  if (!CreateFrameTexture(width, height)) {
-    RestoreMode();
-    return DDERR_GENERIC;
-  }
   ChooseWindowedSize(multiple);
   StartPacing();
   lost_ = false;
   return DD_OK;
-}
-
-bool WindowOutput::CreateFrameTexture(int width, int height) {
-  if (frame_texture_) SDL_DestroyTexture(frame_texture_);
-  frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!frame_texture_) {
-    Complain("SDL_CreateTexture");
-    return false;
-  }
-  return Ok(SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest), "SDL_SetTextureScaleMode");
 }
 
 // The pacer follows the display the window is on: its rate decides the cadence.
@@ -183,7 +150,7 @@ void WindowOutput::StartPacing() {
   // A display that won't say its rate (a virtual one, some drivers) has no refresh
   // to lock to; presents that waited on it anyway would beat against the timer.
   const bool want_vsync = can_vsync_ && host_hz > 0;
-  if (want_vsync != vsync_ && Ok(SDL_RenderSetVSync(renderer_, want_vsync ? 1 : 0), "SDL_RenderSetVSync")) {
+  if (want_vsync != vsync_ && presenter_->SetVsync(want_vsync)) {
     vsync_ = want_vsync;
   }
   if (s.vsync && host_hz <= 0) std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
@@ -197,8 +164,7 @@ void WindowOutput::ChooseWindowedSize(int multiple) {
   int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
   SDL_GetWindowSize(window_, &points_w, &points_h);
   double pixels_per_point = 1;
-  if (Ok(SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h), "SDL_GetRendererOutputSize") && points_w > 0 &&
-      pixels_w > 0) {
+  if (presenter_->DrawableSize(&pixels_w, &pixels_h) && points_w > 0 && pixels_w > 0) {
     pixels_per_point = static_cast<double>(pixels_w) / points_w;
   }
   windowed_w_ = static_cast<int>(std::lround(multiple * mode_w_ / pixels_per_point));
@@ -211,36 +177,30 @@ void WindowOutput::ChooseWindowedSize(int multiple) {
 void WindowOutput::RestoreMode() {
   if (X11ConnectionLost()) {
     // Without its X server SDL can take nothing down; the process is ending anyway.
-    prescaled_ = frame_texture_ = nullptr;
-    renderer_ = nullptr;
+    if (presenter_) presenter_->Abandon();
     window_ = nullptr;
   }
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (frame_texture_) SDL_DestroyTexture(frame_texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
-  prescaled_ = nullptr;
-  prescaled_multiple_ = 0;
-  frame_texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   visible_ = false;
   minimized_ = false;
-  lookup_built_ = false;
   pacer_.reset();
 }
 
 HRESULT WindowOutput::Present(const Frame& frame) {
   if (X11ConnectionLost()) lost_ = true;
-  if (lost_ || !renderer_) return DDERR_SURFACELOST;
-  if (!Upload(frame)) return DDERR_SURFACELOST;
+  if (lost_ || !presenter_) return DDERR_SURFACELOST;
+  if (!Draw(frame)) return DDERR_SURFACELOST;
 
   const bool was_locked = pacer_->locked_to_vsync();
   const FlipPlan plan = pacer_->PlanFlip(MonotonicNanoseconds(), visible_ && !minimized_);
   SleepUntil(plan.wait_until_ns, host_.wake_fd);
   for (int i = 0; i < plan.presents; ++i) {
-    if (!Draw()) return DDERR_SURFACELOST;
-    SDL_RenderPresent(renderer_);
+    if (!presenter_->Show()) {
+      Lost(nullptr);
+      return DDERR_SURFACELOST;
+    }
     if (vsync_) pacer_->Presented(MonotonicNanoseconds());
   }
   if (was_locked && !pacer_->locked_to_vsync()) {
@@ -249,55 +209,14 @@ HRESULT WindowOutput::Present(const Frame& frame) {
   return DD_OK;
 }
 
-bool WindowOutput::Upload(const Frame& frame) {
-  if (frame.width != mode_w_ || frame.height != mode_h_) {
-    // A front surface of another size than the mode: show it at its own size.
-    if (!CreateFrameTexture(frame.width, frame.height)) return Lost(nullptr);
-    mode_w_ = frame.width;
-    mode_h_ = frame.height;
-  }
-  if (!lookup_built_ || frame.palette_version != lookup_version_) {
-    BuildLookup(frame.palette, lookup_);
-    lookup_version_ = frame.palette_version;
-    lookup_built_ = true;
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) < 0) return Lost("SDL_LockTexture");
-  ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup_, static_cast<uint8_t*>(pixels), pitch);
-  SDL_UnlockTexture(frame_texture_);
-
+bool WindowOutput::Draw(const Frame& frame) {
+  // A front surface of another size than the mode is shown at its own size.
+  mode_w_ = frame.width;
+  mode_h_ = frame.height;
   int out_w = 0, out_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) < 0) return Lost("SDL_GetRendererOutputSize");
+  if (!presenter_->DrawableSize(&out_w, &out_h)) return Lost(nullptr);
   picture_ = PictureRect(scale_, mode_w_, mode_h_, out_w, out_h);
-  use_prescaled_ = picture_.w % mode_w_ != 0 && SDL_RenderTargetSupported(renderer_);
-  return !use_prescaled_ || Prescale(picture_);
-}
-
-// The sharp first step of a fit picture: nearest-neighbour up to a whole multiple.
-bool WindowOutput::Prescale(const PixelRect& picture) {
-  const int multiple = PrescaleMultiple(mode_w_, picture);
-  if (!prescaled_ || multiple != prescaled_multiple_) {
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, multiple * mode_w_,
-                                   multiple * mode_h_);
-    if (!prescaled_) return Lost("SDL_CreateTexture");
-    prescaled_multiple_ = multiple;
-    if (SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear) < 0) return Lost("SDL_SetTextureScaleMode");
-  }
-  if (SDL_SetRenderTarget(renderer_, prescaled_) < 0) return Lost("SDL_SetRenderTarget");
-  const bool copied = SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr) >= 0;
-  if (SDL_SetRenderTarget(renderer_, nullptr) < 0) return Lost("SDL_SetRenderTarget");
-  return copied || Lost("SDL_RenderCopy");
-}
-
-bool WindowOutput::Draw() {
-  if (SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) < 0) return Lost("SDL_SetRenderDrawColor");
-  if (SDL_RenderClear(renderer_) < 0) return Lost("SDL_RenderClear");
-  const SDL_Rect target{picture_.x, picture_.y, picture_.w, picture_.h};
-  SDL_Texture* source = use_prescaled_ ? prescaled_ : frame_texture_;
-  if (SDL_RenderCopy(renderer_, source, nullptr, &target) < 0) return Lost("SDL_RenderCopy");
-  return true;
+  return presenter_->Draw(frame, picture_) || Lost(nullptr);
 }
 
 // The output is gone for good: this flip and every later one fail with
@@ -405,7 +324,7 @@ bool WindowOutput::HandleMouse(const SDL_Event& event) {
 SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
   int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
   SDL_GetWindowSize(window_, &points_w, &points_h);
-  if (SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h) < 0 || points_w <= 0 || points_h <= 0) {
+  if (!presenter_ || !presenter_->DrawableSize(&pixels_w, &pixels_h) || points_w <= 0 || points_h <= 0) {
     return ToSource(picture_, mode_w_, mode_h_, window_x, window_y);
   }
   return ToSource(picture_, mode_w_, mode_h_, static_cast<int>(int64_t{window_x} * pixels_w / points_w),
@@ -424,7 +343,10 @@ bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; return false;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; return false;
+    case SDL_WINDOWEVENT_EXPOSED:
+      minimized_ = false;
+      if (presenter_) presenter_->Exposed();
+      return false;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       StartPacing();  // another monitor, perhaps another rate
       return false;
@@ -485,9 +407,7 @@ void WindowOutput::WindowVisible(bool visible) {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   // Black until the first flip, rather than whatever the desktop left there.
-  if (!lost_ && SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) >= 0 && SDL_RenderClear(renderer_) >= 0) {
-    SDL_RenderPresent(renderer_);
-  }
+  if (!lost_ && presenter_) presenter_->ShowBlack();
 }
 
 void WindowOutput::CursorVisible(bool visible) {
@@ -504,6 +424,9 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Closing the window is the demo's decision (WM_CLOSE), not SDL's.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A window's surface is its own pixels shared with the X server, not a texture of
+  // a renderer SDL would make behind it (video/sdl/surface_presenter.cpp).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   InstallX11Handlers();
   // Only a real display will do: left to itself SDL tries Wayland without a
   // compositor (and says so on stderr) and falls back to its offscreen driver, which
@@ -541,3 +464,10 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
 }
 
 }  // namespace video
+
+// The module's entry (video/window_module.h), the one name it shows the executable.
+extern "C" __attribute__((visibility("default"))) video::Output* quib_open_window_output(const video::OutputHost* host,
+                                                                                         std::string* why_not) {
+  return video::MakeWindowOutput(*host, why_not).release();
+}
+static_assert(std::is_same_v<decltype(&quib_open_window_output), video::WindowModuleEntry>);

@@ -1,0 +1,56 @@
+#include "video/sdl/choose_presenter.h"
+
+#include "video/sdl/renderer_probe.h"
+
+namespace video {
+namespace {
+
+std::unique_ptr<Presenter> Renderer(SDL_Window* window, bool vsync, std::string* describe, bool* software) {
+  *software = false;
+  return MakeRendererPresenter(window, vsync, describe, software);
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present wanted, bool vsync,
+                                           std::string* said) {
+  std::string renderer;
+  bool software = false;
+  std::unique_ptr<Presenter> presenter;
+  switch (wanted) {
+    case settings::Present::Surface:
+      presenter = MakeSurfacePresenter(window);
+      *said = "QUIB_PRESENT=surface";
+      if (presenter) return presenter;
+      presenter = Renderer(window, vsync, &renderer, &software);
+      *said += ", but the window has no surface; " + renderer;
+      return presenter;
+    case settings::Present::Gpu:
+      presenter = Renderer(window, vsync, &renderer, &software);
+      if (presenter) {
+        *said = "QUIB_PRESENT=gpu: " + renderer + (software ? ", a software rasteriser" : "");
+        return presenter;
+      }
+      *said = "QUIB_PRESENT=gpu, but no renderer can be made";
+      return MakeSurfacePresenter(window);
+    case settings::Present::Auto: break;
+  }
+  if (!GpuDevicePresent()) {
+    *said = "auto: no GPU device was found";
+  } else {
+    presenter = Renderer(window, vsync, &renderer, &software);
+    if (presenter && !software) {
+      *said = "auto: " + renderer;
+      return presenter;
+    }
+    *said = presenter ? "auto: " + renderer + " is a software rasteriser" : "auto: no renderer can be made";
+    presenter.reset();
+  }
+  presenter = MakeSurfacePresenter(window);
+  if (presenter) return presenter;
+  presenter = Renderer(window, vsync, &renderer, &software);
+  if (presenter) *said += ", and the window has no surface; " + renderer;
+  return presenter;
+}
+
+}  // namespace video
