@@ -11,9 +11,7 @@ xvfb_pid=
 quib_pid=
 
 cleanup() {
-  [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop_quib_and_x
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -18,10 +18,11 @@ skip_without_xvfb() {
   exit 77
 }
 
-# start_x: a 1280x1024 Xvfb screen on a display number of its own choosing.
+# start_x [WxH]: an Xvfb screen (1280x1024 unless given) on a display number of its
+# own choosing.
 start_x() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do
@@ -41,4 +42,12 @@ start_wm() {
     sleep 0.05
   done
   echo "FAIL: openbox did not start"; cat "$work/wm.log"; exit 1
+}
+
+# stop_quib_and_x: at exit, ends the demo ($quib_pid) and the X server ($xvfb_pid)
+# where they still run.
+stop_quib_and_x() {
+  [ -n "${quib_pid:-}" ] && kill -KILL "$quib_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
 }
