@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/area_model.h"
-#include "video/png/png.h"
+#include "support/indexed_png.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
-  video::IndexedImage frame;
+  quibtest::IndexedImage frame;
   std::string error;
-  if (!video::ReadIndexedPng(argv[1], &frame, &error) || width <= 0 || height <= 0) {
+  if (!quibtest::ReadIndexedPng(argv[1], &frame, &error) || width <= 0 || height <= 0) {
     std::fprintf(stderr, "quib-fit-check: %s\n", error.empty() ? "bad picture size" : error.c_str());
     return 2;
   }

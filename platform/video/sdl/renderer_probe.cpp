@@ -1,9 +1,9 @@
 #include "video/sdl/renderer_probe.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 namespace video {
 
@@ -33,14 +33,12 @@ std::string DescribeRenderer(const SDL_RendererInfo& info, bool* software) {
 
 bool GpuDevicePresent() {
   if (access("/dev/nvidia0", F_OK) == 0) return true;
-  DIR* dri = opendir("/dev/dri");
-  if (!dri) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(dri)) {
-    if (std::strncmp(entry->d_name, "card", 4) == 0 || std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+  // The kernel's DRM devices: /dev/dri/card0 and up, /dev/dri/renderD128 and up.
+  for (int n = 0; n < 8; ++n) {
+    const std::string card = "/dev/dri/card" + std::to_string(n), render = "/dev/dri/renderD" + std::to_string(128 + n);
+    if (access(card.c_str(), F_OK) == 0 || access(render.c_str(), F_OK) == 0) return true;
   }
-  closedir(dri);
-  return found;
+  return false;
 }
 
 }  // namespace video

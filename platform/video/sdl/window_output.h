@@ -14,3 +14,6 @@ namespace video {
 std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* why_not);
 
 }  // namespace video
+
+// The module's entry point (video/window_module.h): MakeWindowOutput, released.
+extern "C" video::Output* quib_open_window_output(const video::OutputHost* host, std::string* why_not);
