@@ -4,8 +4,9 @@
 # window made 640x480, 1280x960 and 1920x1440 shows exact 1x, 2x and 3x blocks of a
 # frame the demo captured, and with QUIB_SCALE=fit at 1440x1080 and 2133x1600 a
 # picture within 2 in every channel of that frame scaled by area (quib-fit-check),
-# the same picture to the byte on both paths. The demo runs at 4 Hz and is stopped
-# (SIGSTOP) for each screenshot, so the frame on the screen holds still.
+# the same picture to the byte on both paths. The demo runs at 4 Hz (2 Hz for the
+# fit) and is stopped (SIGSTOP) for each screenshot, so the frame on the screen holds
+# still.
 #   $1: the quib executable  $2: the source tree
 set -u
 quib=$1
@@ -55,23 +56,30 @@ stop() {
   quib_pid=
 }
 
-# hold NAME SIZE: makes the window SIZE, lets three frames be drawn, and stops the
-# demo just after a frame was captured: the screen shows the frame before it for a
-# quarter of a second more, and then still. Sets $held to the frame on the screen.
+# resize NAME SIZE: makes the window SIZE, at the screen's corner.
+resize() {
+  xdotool windowmove "$wid" 0 0 windowsize "$wid" "${2%x*}" "${2#*x}"
+  local geometry
+  for _ in $(seq 200); do
+    geometry=$(xwininfo -id "$wid" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}')
+    [ "$geometry" = "$2" ] && return
+    sleep 0.05
+  done
+  fail "$1: the window is $geometry, not $2"
+}
+
+# hold NAME [FRAME]: stops the demo just after it captured frame FRAME (three frames
+# on by default): the screen shows the frame before it a while longer, and then
+# still. Sets $held to the frame on the screen.
 hold() {
-  local name=$1 size=$2 wanted
-  xdotool windowmove "$wid" 0 0 windowsize "$wid" "${size%x*}" "${size#*x}"
-  wanted=$(($(frames "$name") + 3))
-  for _ in $(seq 1000); do
+  local name=$1 wanted=${2:-$(($(frames "$1") + 3))}
+  for _ in $(seq 1500); do
     [ "$(frames "$name")" -ge "$wanted" ] && break
     sleep 0.02
   done
   kill -STOP "$quib_pid"
   held=$(($(frames "$name") - 1))
   sleep 0.3  # for the X server to finish what the demo sent
-  local geometry
-  geometry=$(xwininfo -id "$wid" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}')
-  [ "$geometry" = "$size" ] || fail "$name: the window is $geometry, not $size"
 }
 
 go_on() { kill -CONT "$quib_pid"; }
@@ -122,17 +130,23 @@ for present in auto gpu surface; do
   start "$present" QUIB_PRESENT="$present" || continue
   grep -q "^quib: present" "$work/$present.err" || fail "$present: no line says how the window presents"
   for scale in 1 2 3; do
-    hold "$present" "$((640 * scale))x$((480 * scale))"
+    resize "$present" "$((640 * scale))x$((480 * scale))"
+    hold "$present"
     blocks "$present" "$scale"
     go_on
   done
   stop
-  start "$present-fit" QUIB_PRESENT="$present" QUIB_SCALE=fit || continue
+  # At 2 Hz, held at the same frames in every run, so that the paths can be compared.
+  start "$present-fit" QUIB_PRESENT="$present" QUIB_SCALE=fit QUIB_REFRESH=2 || continue
   # A 2134x1600 window holds a 2133x1600 picture: 4:3 would be 2133.33 wide.
-  for sizes in 1440x1080:1440x1080+0+0 2134x1600:2133x1600+0+0; do
-    hold "$present-fit" "${sizes%%:*}"
-    fitted "$present-fit" "${sizes#*:}"
-    go_on
+  for sizes in 1440x1080:1440x1080+0+0:6:9 2134x1600:2133x1600+0+0:13:16; do
+    IFS=: read -r window picture first second <<<"$sizes"
+    resize "$present-fit" "$window"
+    for frame in "$first" "$second"; do
+      hold "$present-fit" "$frame"
+      fitted "$present-fit" "$picture"
+      go_on
+    done
   done
   stop
 done
