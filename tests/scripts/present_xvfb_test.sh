@@ -124,6 +124,10 @@ fitted() {
   fail "$name: the $size fit is none of the frames around $held scaled by area ($said)"
 }
 
+# Mesa's llvmpipe draws with a thread per core otherwise, which starves the tests
+# that run beside this one.
+export LP_NUM_THREADS=2
+
 start_x 2200x1700
 
 for present in auto gpu surface; do
