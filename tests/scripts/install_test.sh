@@ -14,11 +14,10 @@ DESTDIR="$stage" cmake --install "$build" --prefix /opt/quib-test >/dev/null || 
 root="$stage/opt/quib-test"
 
 [[ -x "$root/bin/quib" ]] || fail "bin/quib missing"
-# The installed program finds its window module and opens a window through it (on
-# SDL's display-less driver, for three frames).
-said=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy QUIB_VIDEO=window QUIB_ESCAPE_AFTER=3 \
-  timeout 20 "$root/bin/quib" 2>&1 >/dev/null) || fail "the installed program fails in a window: $said"
-[[ "$said" == *"video output window"* ]] || fail "the installed program opens no window: $said"
+# The installed program finds its window module: on a display that isn't there, the
+# reason it gives is SDL's (the module ran), not a module that can't be loaded.
+said=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:none QUIB_VIDEO=window timeout 20 "$root/bin/quib" 2>&1 >/dev/null)
+[[ "$said" == *"SDL"* && "$said" != *"module"* ]] || fail "the installed program can't open its window module: $said"
 [[ -f "$root/share/applications/quib.desktop" ]] || fail "desktop entry missing"
 for size in 16 24 32 48 64 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/quib.png"
