@@ -66,11 +66,16 @@ const char* Lookup(const char* const* environment, std::string_view name) {
 // $XDG_CONFIG_HOME/quib/quib.conf, else $HOME/.config/quib/quib.conf; a relative
 // XDG_CONFIG_HOME is ignored, as the base directory rules ask. Empty: no home at all.
 std::string DefaultFile(const char* const* environment) {
+#if defined(__EMSCRIPTEN__)
+  (void)environment;
+  return {};  // a page has no settings file: its settings come from the address
+#else
   const char* xdg = Lookup(environment, "XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/quib/quib.conf";
   const char* home = Lookup(environment, "HOME");
   if (home && home[0] == '/') return std::string(home) + "/.config/quib/quib.conf";
   return {};
+#endif
 }
 
 // The whole file; false with the reason when it can't be read. A missing file is
