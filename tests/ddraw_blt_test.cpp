@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 TEST_F(Blits, FillChecksTheEffectsRecordBySize) {
-  for (DWORD size : {0u, 99u, 101u, 4u}) {
+  // The other architecture's size is as wrong as any: 100 on x86-64, 128 on 32-bit x86.
+  const DWORD other_architecture = sizeof(void*) == 8 ? 100 : 128;
+  for (DWORD size : {0u, DWORD{sizeof(DDBLTFX) - 1}, DWORD{sizeof(DDBLTFX) + 1}, 4u, other_architecture}) {
     DDBLTFX fx = FillFx(7);
     fx.dwSize = size;
     EXPECT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DDERR_INVALIDPARAMS)

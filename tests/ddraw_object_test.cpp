@@ -169,7 +169,7 @@ TEST_F(DirectDrawObject, GetCapsFillsEveryRecordItIsGiven) {
               DDCAPS_BLT | DDCAPS_BLTCOLORFILL | DDCAPS_COLORKEY | DDCAPS_PALETTE);
     EXPECT_TRUE(caps->dwCKeyCaps & DDCKEYCAPS_SRCBLT);
     EXPECT_TRUE(caps->dwPalCaps & DDPCAPS_8BIT);
-    EXPECT_EQ(caps->dwLaterMembers[60], 0u) << "what the layer doesn't report is zero";
+    EXPECT_EQ(caps->ddsCaps.dwCaps4, 0u) << "what the layer doesn't report is zero, to the last member";
   }
   DDCAPS only{};
   only.dwSize = sizeof only;

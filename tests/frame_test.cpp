@@ -192,7 +192,7 @@ TEST_F(FrameTest, InitEffectsLeavesVideoBufferBlack) {
   EXPECT_EQ(clear.flags, DDBLT_COLORFILL | DDBLT_WAIT);
   EXPECT_FALSE(clear.dest.has_value());
   ASSERT_TRUE(clear.fx.has_value());
-  EXPECT_EQ(clear.fx->dwSize, 100u);
+  EXPECT_EQ(clear.fx->dwSize, sizeof(DDBLTFX)) << "the published size: 100 on 32-bit x86, 128 on x86-64";
   EXPECT_EQ(clear.fx->dwFillColor, 0u);
   EXPECT_EQ(fills.last, static_cast<int>(log_.size()) - 1) << "the clear comes last";
   const std::vector<uint8_t> picture = testing_support::SurfacePixels(Real("VideoBuffer"));

@@ -442,7 +442,7 @@ void ExpectClear(const SurfaceCall& call) {
   ASSERT_TRUE(call.fx.has_value());
   DDBLTFX expected;
   std::memset(&expected, 0, sizeof expected);
-  expected.dwSize = 100;
+  expected.dwSize = sizeof expected;  // 100 on 32-bit x86, 128 on x86-64
   expected.dwFillColor = 0;
   EXPECT_EQ(std::memcmp(&*call.fx, &expected, sizeof expected), 0) << "every other member zero";
 }

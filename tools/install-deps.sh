@@ -3,13 +3,15 @@
 # otherwise it prints the one command to run and fails.
 #   tools/install-deps.sh build   what building and running quib needs (tools/packages-build.txt)
 #   tools/install-deps.sh         that and what the tests need (tools/packages.txt)
+#   tools/install-deps.sh windows the Windows build and its tests (tools/packages-windows.txt)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$here/packages-build.txt")
 case "${1:-all}" in
   build) ;;
   all) lists+=("$here/packages.txt") ;;
-  *) echo "usage: tools/install-deps.sh [build]" >&2; exit 2 ;;
+  windows) lists=("$here/packages-windows.txt") ;;
+  *) echo "usage: tools/install-deps.sh [build|windows]" >&2; exit 2 ;;
 esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^#' | sed '/^[[:space:]]*$/d')
 missing=()

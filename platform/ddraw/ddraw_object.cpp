@@ -148,7 +148,7 @@ HRESULT DirectDraw::RestoreDisplayMode() {
 }
 
 // GetDisplayMode: the mode's size, pitch and 8-bit palette-indexed format. DD_OK;
-// DDERR_INVALIDPARAMS for null or a dwSize other than 108.
+// DDERR_INVALIDPARAMS for null or a dwSize other than that of DDSURFACEDESC.
 HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC lpDDSurfaceDesc) {
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
   int width = 0, height = 0;
@@ -198,7 +198,7 @@ HRESULT DirectDraw::DoGetCaps(LPDDCAPS driver, LPDDCAPS emulation) {
 // with one back buffer under DDSCAPS_FLIP | DDSCAPS_COMPLEX and DDSD_BACKBUFFERCOUNT 1.
 // DDSD_CKSRCBLT sets the source colour key; DDSD_PIXELFORMAT may only ask for 8-bit
 // palette indices. Only the members the flags name are read. DD_OK;
-// DDERR_INVALIDPARAMS for null pointers, a dwSize other than 108, other flags, a
+// DDERR_INVALIDPARAMS for null pointers, a dwSize other than that of DDSURFACEDESC, other flags, a
 // missing or wrong size; CLASS_E_NOAGGREGATION for an outer object;
 // DDERR_INVALIDCAPS for caps the layer can't make; DDERR_INVALIDPIXELFORMAT;
 // DDERR_UNSUPPORTED for more than one back buffer; DDERR_NOCOOPERATIVELEVELSET and

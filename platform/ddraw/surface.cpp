@@ -101,7 +101,7 @@ uint64_t Surface::PaletteVersion() const {
   return palette_ ? std::max(palette_->version(), palette_set_version_) : palette_set_version_;
 }
 
-// Blt: a colour fill (DDBLT_COLORFILL, with a DDBLTFX of dwSize 100 whose dwFillColor's
+// Blt: a colour fill (DDBLT_COLORFILL, with a DDBLTFX of its own size whose dwFillColor's
 // low byte is the index) or a copy of an equally large source rectangle, with the
 // source's colour key under DDBLT_KEYSRC. Null rectangles are whole surfaces; there is
 // no stretching. DDBLT_WAIT, DDBLT_DONOTWAIT and DDBLT_ASYNC are accepted: the blit is

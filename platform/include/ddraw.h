@@ -2,9 +2,9 @@
 //
 // Surfaces are 8-bit palettised, kept in memory and zero-filled when created. Records
 // have their published layout for the architecture built (on 32-bit x86 DDSURFACEDESC
-// is 108 bytes, DDCAPS 380, DDBLTFX 100; on x86-64 the pointers they hold widen them)
-// and every method checks them by dwSize, as the real driver does. Lock hands out a
-// surface's pixels and pitch until Unlock.
+// is 108 bytes, DDCAPS 380, DDBLTFX 100; on x86-64 the pointers in the first and last
+// widen them to 120 and 128) and every method checks them by dwSize, as the real driver
+// does. Lock hands out a surface's pixels and pitch until Unlock.
 #pragma once
 
 #include "windows.h"
@@ -142,6 +142,13 @@ struct IUnknown {
   ~IUnknown() = default;
 };
 
+struct IDirectDraw;
+struct IDirectDrawSurface;
+struct IDirectDrawPalette;
+typedef IDirectDraw* LPDIRECTDRAW;
+typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
+
 typedef struct _DDCOLORKEY {
   DWORD dwColorSpaceLowValue;
   DWORD dwColorSpaceHighValue;
@@ -188,7 +195,22 @@ typedef struct _DDSURFACEDESC {
   DDSCAPS ddsCaps;
 } DDSURFACEDESC, *LPDDSURFACEDESC;
 
-typedef struct _DDCAPS {
+// The number of DWORDs of a raster operation bit set.
+#define DD_ROP_SPACE (256 / 32)
+
+typedef struct _DDSCAPS2 {
+  DWORD dwCaps;
+  DWORD dwCaps2;
+  DWORD dwCaps3;
+  union {
+    DWORD dwCaps4;
+    DWORD dwVolumeDepth;
+  };
+} DDSCAPS2, *LPDDSCAPS2;
+
+// The capabilities record of DirectDraw 7, the one DDCAPS names; this layer fills in
+// the blit, colour key and palette members and leaves the others 0.
+typedef struct _DDCAPS_DX7 {
   DWORD dwSize;
   DWORD dwCaps;
   DWORD dwCaps2;
@@ -214,11 +236,48 @@ typedef struct _DDCAPS {
   DWORD dwAlignBoundaryDest;
   DWORD dwAlignSizeDest;
   DWORD dwAlignStrideAlign;
-  DWORD dwRops[8];
+  DWORD dwRops[DD_ROP_SPACE];
   DDSCAPS ddsOldCaps;
-  DWORD dwLaterMembers[61];  // stretch, system-memory and later members: this layer leaves them 0
-} DDCAPS, *LPDDCAPS;
+  DWORD dwMinOverlayStretch;
+  DWORD dwMaxOverlayStretch;
+  DWORD dwMinLiveVideoStretch;
+  DWORD dwMaxLiveVideoStretch;
+  DWORD dwMinHwCodecStretch;
+  DWORD dwMaxHwCodecStretch;
+  DWORD dwReserved1;
+  DWORD dwReserved2;
+  DWORD dwReserved3;
+  // System memory to video memory blits.
+  DWORD dwSVBCaps;
+  DWORD dwSVBCKeyCaps;
+  DWORD dwSVBFXCaps;
+  DWORD dwSVBRops[DD_ROP_SPACE];
+  // Video memory to system memory blits.
+  DWORD dwVSBCaps;
+  DWORD dwVSBCKeyCaps;
+  DWORD dwVSBFXCaps;
+  DWORD dwVSBRops[DD_ROP_SPACE];
+  // System memory to system memory blits.
+  DWORD dwSSBCaps;
+  DWORD dwSSBCKeyCaps;
+  DWORD dwSSBFXCaps;
+  DWORD dwSSBRops[DD_ROP_SPACE];
+  DWORD dwMaxVideoPorts;
+  DWORD dwCurrVideoPorts;
+  DWORD dwSVBCaps2;
+  // Non-local video memory to local video memory blits.
+  DWORD dwNLVBCaps;
+  DWORD dwNLVBCaps2;
+  DWORD dwNLVBCKeyCaps;
+  DWORD dwNLVBFXCaps;
+  DWORD dwNLVBRops[DD_ROP_SPACE];
+  DDSCAPS2 ddsCaps;
+} DDCAPS_DX7, *LPDDCAPS_DX7;
+typedef DDCAPS_DX7 DDCAPS;
+typedef DDCAPS* LPDDCAPS;
 
+// Effects of a blit. The Z-buffer, alpha and pattern members may name a surface
+// instead of a constant; on x86-64 those pointers widen the record to 128 bytes.
 typedef struct _DDBLTFX {
   DWORD dwSize;
   DWORD dwDDFX;
@@ -230,31 +289,42 @@ typedef struct _DDBLTFX {
   DWORD dwZBufferHigh;
   DWORD dwZBufferBaseDest;
   DWORD dwZDestConstBitDepth;
-  DWORD dwZDestConst;
+  union {
+    DWORD dwZDestConst;
+    LPDIRECTDRAWSURFACE lpDDSZBufferDest;
+  };
   DWORD dwZSrcConstBitDepth;
-  DWORD dwZSrcConst;
+  union {
+    DWORD dwZSrcConst;
+    LPDIRECTDRAWSURFACE lpDDSZBufferSrc;
+  };
   DWORD dwAlphaEdgeBlendBitDepth;
   DWORD dwAlphaEdgeBlend;
   DWORD dwReserved;
   DWORD dwAlphaDestConstBitDepth;
-  DWORD dwAlphaDestConst;
+  union {
+    DWORD dwAlphaDestConst;
+    LPDIRECTDRAWSURFACE lpDDSAlphaDest;
+  };
   DWORD dwAlphaSrcConstBitDepth;
-  DWORD dwAlphaSrcConst;
-  DWORD dwFillColor;
+  union {
+    DWORD dwAlphaSrcConst;
+    LPDIRECTDRAWSURFACE lpDDSAlphaSrc;
+  };
+  union {
+    DWORD dwFillColor;  // the palette index of a colour fill, on an 8-bit surface
+    DWORD dwFillDepth;
+    DWORD dwFillPixel;
+    LPDIRECTDRAWSURFACE lpDDSPattern;
+  };
   DDCOLORKEY ddckDestColorkey;
   DDCOLORKEY ddckSrcColorkey;
 } DDBLTFX, *LPDDBLTFX;
 
+// The published sizes on x86-64, whose pointers are 8 bytes, and on 32-bit x86.
 static_assert(sizeof(DDSURFACEDESC) == (sizeof(void*) == 8 ? 120 : 108));
 static_assert(sizeof(DDCAPS) == 380);
-static_assert(sizeof(DDBLTFX) == 100);
-
-struct IDirectDraw;
-struct IDirectDrawSurface;
-struct IDirectDrawPalette;
-typedef IDirectDraw* LPDIRECTDRAW;
-typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
-typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
+static_assert(sizeof(DDBLTFX) == (sizeof(void*) == 8 ? 128 : 100));
 
 // The DirectDraw object: display mode, cooperation, and the factory of surfaces and
 // palettes. Releasing its last reference frees everything made through it and gives

@@ -1,0 +1,31 @@
+# Shared by the scripts that test the Windows build: sourced, not run. Expects $top
+# (the source tree).
+
+# need_windows_tools TOOL...: ends the script as skipped (77) when a tool of the
+# Windows build is missing, or as failed where the run must have them (CI sets
+# QUIB_REQUIRE_WINDOWS=1 after tools/build-windows.sh installed them).
+need_windows_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    if [ "${QUIB_REQUIRE_WINDOWS:-0}" = 1 ]; then
+      echo "FAIL: $tool is missing (tools/build-windows.sh installs it)"
+      exit 1
+    fi
+    echo "SKIP: $tool is missing (tools/build-windows.sh installs it)"
+    exit 77
+  done
+}
+
+# need_windows_build: sets $exe to the x86-64 quib.exe that tools/build-windows.sh
+# made, skipping or failing as need_windows_tools does when there is none.
+need_windows_build() {
+  exe="$top/build-windows/quib.exe"
+  [ -f "$exe" ] && return
+  if [ "${QUIB_REQUIRE_WINDOWS:-0}" = 1 ]; then
+    echo "FAIL: no build-windows/quib.exe (tools/build-windows.sh makes it)"
+    exit 1
+  fi
+  echo "SKIP: no build-windows/quib.exe (tools/build-windows.sh makes it)"
+  exit 77
+}
