@@ -1,7 +1,8 @@
 // Basic Windows types for quib's platform layer.
 //
-// Sizes follow the 32-bit Windows ABI the demo was written for: LONG and DWORD are
-// 32 bits wide whatever the host's `long` is, so records keep their published sizes.
+// Sizes follow the Windows ABIs: LONG and DWORD are 32 bits wide whatever the host's
+// `long` is, and pointer-sized types follow the architecture, so records keep their
+// published layouts (tests/headers/check_headers.py holds them to the platform's).
 #pragma once
 
 #include <cstddef>
@@ -97,8 +98,10 @@ typedef struct tagSIZE {
 #define MAKELONG(a, b) (static_cast<LONG>(static_cast<DWORD>(LOWORD(a)) | (static_cast<DWORD>(LOWORD(b)) << 16)))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 
-// Integer resource identifiers travel in the pointer of a name.
-#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
+// Integer resource identifiers travel in the pointer of a name. IS_INTRESOURCE takes
+// the name or a plain number, as the published one does: the functional cast is the
+// one C++ cast that converts both.
+#define IS_INTRESOURCE(r) ((ULONG_PTR(r) >> 16) == 0)
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 

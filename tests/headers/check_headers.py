@@ -16,7 +16,7 @@ any difference fails the check:
   i686    both header sets under mingw-w64's i686 g++, the values read out of the
           object file (nothing here runs 32-bit Windows code), pointers aside.
 
-A name that the published headers lack is a difference too. Prints the table of
+A name that either header set lacks or refuses is a difference too. Prints the table of
 differences and how many names and values were compared; exit 0 when there are none.
 """
 
@@ -233,7 +233,7 @@ class Probe:
 
 def shown(value):
     if value is None:
-        return "(not declared)"
+        return "(refused)"
     if value == -0x7051000000000001:
         return "(a pointer)"
     return "%d (0x%x)" % (value, value & 0xFFFFFFFFFFFFFFFF) if abs(value) > 9 else str(value)
@@ -242,8 +242,8 @@ def shown(value):
 def compare(architecture, listed, quib, published, probe_quib, probe_published):
     differences = []
     for index, (name, _) in enumerate(listed):
-        if quib[index] is None:
-            sys.exit("%s: quib's own headers refuse %s: %s" % (architecture, name, probe_quib.missing[index]))
+        if quib[index] is None and published[index] is None:
+            sys.exit("%s: neither header set takes %s: %s" % (architecture, name, probe_quib.missing[index]))
         if quib[index] != published[index]:
             differences.append((architecture, name, shown(quib[index]), shown(published[index])))
     return differences
