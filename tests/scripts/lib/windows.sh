@@ -3,12 +3,12 @@
 
 # need_windows_tools TOOL...: ends the script as skipped (77) when a tool of the
 # Windows build is missing, or as failed where the run must have them (CI sets
-# QUIB_REQUIRE_WINDOWS=1 after tools/build-windows.sh installed them).
+# REQUIRE_WINDOWS_BUILD=1 after tools/build-windows.sh installed them).
 need_windows_tools() {
   local tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null && continue
-    if [ "${QUIB_REQUIRE_WINDOWS:-0}" = 1 ]; then
+    if [ "${REQUIRE_WINDOWS_BUILD:-0}" = 1 ]; then
       echo "FAIL: $tool is missing (tools/build-windows.sh installs it)"
       exit 1
     fi
@@ -22,7 +22,7 @@ need_windows_tools() {
 need_windows_build() {
   exe="$top/build-windows/quib.exe"
   [ -f "$exe" ] && return
-  if [ "${QUIB_REQUIRE_WINDOWS:-0}" = 1 ]; then
+  if [ "${REQUIRE_WINDOWS_BUILD:-0}" = 1 ]; then
     echo "FAIL: no build-windows/quib.exe (tools/build-windows.sh makes it)"
     exit 1
   fi
