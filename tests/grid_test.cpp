@@ -430,7 +430,7 @@ std::string Describe(const RECT& r) {
   return text;
 }
 
-// The first call clears all of VideoBuffer to index 0 with a 100-byte effects record.
+// The first call clears all of VideoBuffer to index 0 with a zeroed effects record.
 void ExpectClear(const SurfaceCall& call) {
   EXPECT_EQ(call.surface, "VideoBuffer");
   EXPECT_EQ(call.method, SurfaceCall::Method::Blt);
@@ -440,11 +440,34 @@ void ExpectClear(const SurfaceCall& call) {
   EXPECT_EQ(call.flags, DDBLT_COLORFILL | DDBLT_WAIT);
   EXPECT_EQ(call.flags, 0x1000400u);
   ASSERT_TRUE(call.fx.has_value());
-  DDBLTFX expected;
-  std::memset(&expected, 0, sizeof expected);
-  expected.dwSize = sizeof expected;  // 100 on 32-bit x86, 128 on x86-64
-  expected.dwFillColor = 0;
-  EXPECT_EQ(std::memcmp(&*call.fx, &expected, sizeof expected), 0) << "every other member zero";
+  const DDBLTFX& fx = *call.fx;
+  EXPECT_EQ(fx.dwSize, sizeof(DDBLTFX)) << "100 on 32-bit x86, 128 on x86-64";
+  // Member by member: on x86-64 the record has padding before its pointer unions. Each
+  // union is read through its widest member, the fill colour's as lpDDSPattern.
+  const DWORD words[] = {fx.dwDDFX,
+                         fx.dwROP,
+                         fx.dwDDROP,
+                         fx.dwRotationAngle,
+                         fx.dwZBufferOpCode,
+                         fx.dwZBufferLow,
+                         fx.dwZBufferHigh,
+                         fx.dwZBufferBaseDest,
+                         fx.dwZDestConstBitDepth,
+                         fx.dwZSrcConstBitDepth,
+                         fx.dwAlphaEdgeBlendBitDepth,
+                         fx.dwAlphaEdgeBlend,
+                         fx.dwReserved,
+                         fx.dwAlphaDestConstBitDepth,
+                         fx.dwAlphaSrcConstBitDepth,
+                         fx.ddckDestColorkey.dwColorSpaceLowValue,
+                         fx.ddckDestColorkey.dwColorSpaceHighValue,
+                         fx.ddckSrcColorkey.dwColorSpaceLowValue,
+                         fx.ddckSrcColorkey.dwColorSpaceHighValue};
+  for (DWORD word : words) EXPECT_EQ(word, 0u) << "every other member zero";
+  for (const IDirectDrawSurface* pointer :
+       {fx.lpDDSZBufferDest, fx.lpDDSZBufferSrc, fx.lpDDSAlphaDest, fx.lpDDSAlphaSrc, fx.lpDDSPattern}) {
+    EXPECT_EQ(pointer, nullptr) << "every union zero, the fill colour 0 among them";
+  }
 }
 
 // The frame's calls: the clear, then each copy of the sequence into VideoBuffer.
