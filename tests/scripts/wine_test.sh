@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# quib.exe, the demo built for Windows, under Wine's own DirectDraw on an Xvfb screen:
+# in a 640x480 virtual desktop its screen, shot a second apart, is each time a frame
+# that quib's layer draws headless, pixel for pixel; a real Escape ends it with exit
+# status 0. Without a virtual desktop, on a screen with no 640x480 mode, the mode
+# change fails and the demo's own error box says so. One fresh Wine prefix serves
+# both runs and is removed at the end.
+#   $1: the quib executable (Linux)  $2: the source tree
+set -u
+quib=$1
+top=$2
+# shellcheck source=lib/windows.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/windows.sh"
+need_windows_tools wine wineserver Xvfb xdotool xwininfo import identify
+need_windows_build
+
+work=$(mktemp -d)
+status=0
+xvfb_pid=
+wine_pid=
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No prompts to install Wine's .NET and HTML engines into the new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+cleanup() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  fi
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WINEPREFIX"
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$work"
+  else
+    echo "screenshots and logs kept in $work"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+
+# wait_for_window NAME SECONDS: the id of the first window of that title.
+wait_for_window() {
+  local id
+  for _ in $(seq "$(($2 * 10))"); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- the frames quib's own layer draws ------------------------------------------------
+# Wine paces frames by its own clock (on Xvfb several hundred a second), so which frame
+# a screenshot catches can't be known in advance: the headless run captures enough
+# frames to cover the shots, and each shot is looked up among them by the signature
+# of its pixels (ImageMagick's %#, the same for an indexed and a true-colour image of
+# equal colours).
+captured=8000
+mkdir "$work/frames"
+QUIB_VIDEO=headless QUIB_CAPTURE="$work/frames" QUIB_CAPTURE_FRAMES="1-$captured" QUIB_ESCAPE_AFTER=$captured \
+  "$quib" >"$work/headless.log" 2>&1 || { fail "the headless run failed"; cat "$work/headless.log"; exit 1; }
+(cd "$work/frames" && find . -name '*.png' -print0 | xargs -0 -P 8 -n 250 identify -format '%# %t\n') \
+  | sort -k2 >"$work/signatures"
+[ "$(wc -l <"$work/signatures")" -eq "$captured" ] || { fail "not every captured frame has a signature"; exit 1; }
+
+# The frame number a picture shows, or nothing.
+frame_of() {
+  local signature
+  signature=$(identify -format '%#' "$1" 2>/dev/null) || return
+  awk -v s="$signature" '$1 == s { print $2 + 0; exit }' "$work/signatures"
+}
+
+start_x
+cp "$top/build-windows/quib.exe" "$work/quib.exe"
+
+# --- in a virtual desktop: the frames, then Escape ------------------------------------
+# Explorer does not hand on its program's exit status, so a batch file inside the same
+# desktop runs quib.exe and writes its %errorlevel% down.
+printf '@quib.exe\r\n@>exitcode.txt echo %%errorlevel%%\r\n' >"$work/run.bat"
+(cd "$work" && exec wine explorer /desktop=quib-e2e,640x480 cmd /c run.bat >"$work/wine.log" 2>&1) &
+wine_pid=$!
+desktop=$(wait_for_window 'quib-e2e - Wine desktop' 120) || { fail "no virtual desktop in 120 s"; exit 1; }
+window=$(wait_for_window 'Quib Is Best' 60) || { fail "quib.exe made no window in 60 s"; exit 1; }
+
+# The first picture after set-up, then several a second apart; each must be a frame
+# quib's layer drew, and later than the one before: the demo under the real platform
+# moves on frame by frame exactly as under quib's layer.
+first=
+for _ in $(seq 100); do
+  import -window "$desktop" "$work/shot0.png" 2>/dev/null
+  first=$(frame_of "$work/shot0.png")
+  [ -n "$first" ] && break
+  sleep 0.1
+done
+if [ -z "$first" ]; then
+  fail "within 10 s the desktop showed none of the $captured frames quib captured (shot0.png)"
+else
+  echo "ok: the desktop shows frame $first"
+  previous=$first
+  for shot in 1 2 3 4; do
+    sleep 1
+    import -window "$desktop" "$work/shot$shot.png"
+    frame=$(frame_of "$work/shot$shot.png")
+    if [ -z "$frame" ]; then
+      fail "shot$shot.png is none of the $captured frames quib captured"
+    elif [ "$frame" -le "$previous" ]; then
+      fail "shot$shot.png shows frame $frame, not later than $previous"
+    else
+      echo "ok: a second later the desktop shows frame $frame, pixel for pixel as quib's layer drew it"
+      previous=$frame
+    fi
+  done
+fi
+
+xdotool key --window "$window" Escape
+for _ in $(seq 600); do
+  [ -s "$work/exitcode.txt" ] && break
+  sleep 0.1
+done
+code=$(tr -d '\r\n ' <"$work/exitcode.txt" 2>/dev/null)
+[ "$code" = 0 ] && echo "ok: Escape ends quib.exe with exit status 0" || fail "after Escape the exit status is '${code:-none}'"
+wait "$wine_pid" 2>/dev/null
+wine_pid=
+
+# --- without a virtual desktop: no 640x480 mode on this screen ------------------------
+# Xvfb's 1280x1024 screen offers no other mode, so SetDisplayMode fails, and the
+# demo's own box says so before it ends (with status 1, as after any failed set-up).
+(cd "$work" && wine quib.exe >"$work/no-mode.log" 2>&1; echo "$?" >"$work/no-mode.status") &
+wine_pid=$!
+if box=$(wait_for_window 'Error Handler' 60); then
+  import -window "$box" "$work/no-mode-box.png"
+  echo "ok: without a virtual desktop the mode change fails and the demo's Error Handler box shows"
+  # The box has the keyboard once focused, and Return is its OK button; a box just
+  # mapped may not take keys yet, so Return goes again each second until it is gone.
+  for _ in $(seq 60); do
+    [ -s "$work/no-mode.status" ] && break
+    xdotool windowfocus "$box" 2>/dev/null
+    xdotool key Return 2>/dev/null
+    sleep 1
+  done
+  code=$(cat "$work/no-mode.status" 2>/dev/null)
+  [ "$code" = 1 ] && echo "ok: the box dismissed, quib.exe ends with status 1" ||
+    fail "after the box the exit status is '${code:-none}'"
+else
+  fail "no Error Handler box within 60 s without a virtual desktop"
+fi
+wait "$wine_pid" 2>/dev/null
+wine_pid=
+exit "$status"
