@@ -1,10 +1,12 @@
-// quib-bench: the cost of a frame. Three ways of doing one frame's work, measured in
+// quib-bench: the cost of a frame. Four ways of doing one frame's work, measured in
 // one run, interleaved, as medians over many rounds:
 //   quib   the demo's RenderFrame and flip on the layer, and the window output's
 //          palette lookup into a 32-bit picture;
 //   sdl    the same fills and copies on SDL2's own 8-bit surfaces, and its 8->ARGB blit;
 //   floor  the same number of bytes moved by memset and memcpy alone: a memset per
-//          fill, a memcpy per copy, a memcpy of the 32-bit picture for the lookup.
+//          fill, a memcpy per copy, a memcpy of the 32-bit picture for the lookup;
+//   write  the floor with the lookup's picture only written (a memset): the lookup
+//          reads a quarter of what a memcpy of its picture reads, so this is its floor.
 // The operations of the peers are those the demo itself asked for, recorded over one
 // whole cycle of the grid, and before anything is timed every recorded frame is
 // checked to give the same pixels in quib and in SDL.
@@ -105,8 +107,8 @@ bool RecordCycle(std::vector<FrameOps>* frames, std::string* error) {
   return false;
 }
 
-enum Contender { kQuib, kSdl, kFloor, kContenders };
-constexpr const char* kContenderNames[] = {"quib", "sdl", "floor"};
+enum Contender { kQuib, kSdl, kFloor, kWriteFloor, kContenders };
+constexpr const char* kContenderNames[] = {"quib", "sdl", "floor", "write"};
 
 // One contender's frames over the whole cycle; with stage_ns, stage by stage.
 void RunCycle(Contender who, const std::vector<FrameOps>& frames, int64_t* stage_ns) {
@@ -114,7 +116,8 @@ void RunCycle(Contender who, const std::vector<FrameOps>& frames, int64_t* stage
     switch (who) {
       case kQuib: bench::DemoFrame(stage_ns); break;
       case kSdl: bench::SdlFrame(ops, stage_ns); break;
-      default: bench::FloorFrame(ops, stage_ns); break;
+      case kFloor: bench::FloorFrame(ops, stage_ns); break;
+      default: bench::WriteFloorFrame(ops, stage_ns); break;
     }
   }
 }
@@ -152,11 +155,11 @@ Samples Measure(const std::vector<FrameOps>& frames, int rounds) {
 void Report(const std::vector<FrameOps>& frames, const Samples& samples, int rounds) {
   int64_t bytes[kStageCount] = {};
   for (const FrameOps& ops : frames) bench::FloorBytes(ops, bytes);
-  std::printf("%-16s %10s %10s %10s %12s\n", "step (us/frame)", "quib", "sdl", "floor", "bytes/frame");
+  std::printf("%-16s %10s %10s %10s %10s %12s\n", "step (us/frame)", "quib", "sdl", "floor", "write", "bytes/frame");
   for (int s = 0; s < kStageCount; ++s) {
-    std::printf("%-16s %10.2f %10.2f %10.2f %12lld\n", bench::StageName(static_cast<Stage>(s)),
+    std::printf("%-16s %10.2f %10.2f %10.2f %10.2f %12lld\n", bench::StageName(static_cast<Stage>(s)),
                 bench::Median(samples.stage_us[kQuib][s]), bench::Median(samples.stage_us[kSdl][s]),
-                bench::Median(samples.stage_us[kFloor][s]),
+                bench::Median(samples.stage_us[kFloor][s]), bench::Median(samples.stage_us[kWriteFloor][s]),
                 static_cast<long long>(bytes[s] / static_cast<int64_t>(frames.size())));
   }
   double median[kContenders];
@@ -167,8 +170,9 @@ void Report(const std::vector<FrameOps>& frames, const Samples& samples, int rou
     std::printf("  %s %.1f / %.1f / %.1f", kContenderNames[who], *std::min_element(v.begin(), v.end()), median[who],
                 *std::max_element(v.begin(), v.end()));
   }
-  std::printf("\nframe_us quib=%.1f sdl=%.1f floor=%.1f quib/floor=%.2f sdl/quib=%.2f\n", median[kQuib], median[kSdl],
-              median[kFloor], median[kQuib] / median[kFloor], median[kSdl] / median[kQuib]);
+  std::printf("\nframe_us quib=%.1f sdl=%.1f floor=%.1f write=%.1f quib/floor=%.2f quib/write=%.2f sdl/quib=%.2f\n",
+              median[kQuib], median[kSdl], median[kFloor], median[kWriteFloor], median[kQuib] / median[kFloor],
+              median[kQuib] / median[kWriteFloor], median[kSdl] / median[kQuib]);
 }
 
 // quib's frames and nothing else; none of them may allocate. The set-up must have
@@ -257,7 +261,7 @@ int main(int argc, char** argv) {
   if (!check_only) {
     std::printf(
         "floor: a memset per fill and a memcpy per copy of as many bytes, a memcpy of the 32-bit picture for "
-        "the lookup\n");
+        "the lookup; write: the same with the picture only written (a memset)\n");
     Report(frames, Measure(frames, rounds), rounds);
   }
 

@@ -41,6 +41,7 @@ void Do(const Op& op) {
 void Flip() { std::swap(buffers[static_cast<int>(SurfaceId::Front)], buffers[static_cast<int>(SurfaceId::Back)]); }
 
 void Lookup() { std::memcpy(picture.data(), picture_source.data(), kPictureBytes); }
+void WriteLookup() { std::memset(picture.data(), 0x55, kPictureBytes); }
 
 }  // namespace
 
@@ -52,6 +53,7 @@ void SetUpFloor(const ddraw::PixelView (&start)[kSurfaceCount]) {
 }
 
 void FloorFrame(const FrameOps& ops, int64_t* stage_ns) { RunPeerFrame(ops, stage_ns, Do, Flip, Lookup); }
+void WriteFloorFrame(const FrameOps& ops, int64_t* stage_ns) { RunPeerFrame(ops, stage_ns, Do, Flip, WriteLookup); }
 
 void FloorBytes(const FrameOps& ops, int64_t bytes[kStageCount]) {
   for (const Op& op : ops) bytes[static_cast<int>(op.stage)] += op.Bytes();
