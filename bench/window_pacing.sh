@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# How steady the window's flips are: runs the demo full screen on a 1280x1024 Xvfb
-# screen with a window manager, for SECONDS (10) after a second of warming up, and
-# prints the flip-to-flip intervals (when each present returned) and the CPU the
-# process used meanwhile. Extra QUIB_* settings may follow, e.g. QUIB_WINDOWED=1.
-#   bench/window_pacing.sh build/quib [SECONDS] [VAR=VALUE...]
+# How steady the window's flips are: runs the demo full screen on an Xvfb screen
+# (1280x1024, or SCREEN=WxH) with a window manager, for SECONDS (10) after a second
+# of warming up, and prints the flip-to-flip intervals (when each present returned,
+# on either present path) and the CPU the process used meanwhile, in all and per flip.
+# Extra QUIB_* settings may follow, e.g. QUIB_WINDOWED=1 QUIB_PRESENT=gpu.
+#   [SCREEN=WxH] bench/window_pacing.sh build/quib [SECONDS] [VAR=VALUE...]
 set -euo pipefail
 quib=$(realpath "$1")
 seconds=${2:-10}
@@ -13,31 +14,53 @@ wm=
 xvfb=
 trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# A stand-in for SDL_RenderPresent that notes the monotonic time each present returns.
+# Stand-ins for SDL_RenderPresent and the window surface's updates that note the
+# monotonic time each present returns.
 cat >"$work/present_times.c" <<'C'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
-void SDL_RenderPresent(void* renderer) {
-  static void (*real)(void*);
+// SDL is loaded with the window module, into its own scope, after this library.
+static void* sdl(const char* name) {
+  void* f = dlsym(RTLD_NEXT, name);
+  void* library = f ? NULL : dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  return f ? f : dlsym(library, name);
+}
+static void note(void) {
   static FILE* log;
-  if (!real) {
-    real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    log = fopen(getenv("PRESENT_TIMES"), "w");
-  }
-  real(renderer);
+  if (!log) log = fopen(getenv("PRESENT_TIMES"), "w");
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   fprintf(log, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
   fflush(log);
 }
+void SDL_RenderPresent(void* renderer) {
+  static void (*real)(void*);
+  if (!real) real = (void (*)(void*))sdl("SDL_RenderPresent");
+  real(renderer);
+  note();
+}
+int SDL_UpdateWindowSurface(void* window) {
+  static int (*real)(void*);
+  if (!real) real = (int (*)(void*))sdl("SDL_UpdateWindowSurface");
+  int result = real(window);
+  note();
+  return result;
+}
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  static int (*real)(void*, const void*, int);
+  if (!real) real = (int (*)(void*, const void*, int))sdl("SDL_UpdateWindowSurfaceRects");
+  int result = real(window, rects, count);
+  note();
+  return result;
+}
 C
 cc -shared -fPIC -O2 -o "$work/present_times.so" "$work/present_times.c" -ldl
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 exec 3>&-
 while [ ! -s "$work/display" ]; do sleep 0.05; done
@@ -66,5 +89,8 @@ p99=$(sed -n "$(((count * 99 + 99) / 100))p" "$work/intervals")
 fastest=$(head -1 "$work/intervals")
 worst=$(tail -1 "$work/intervals")
 cpu=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN {printf "%.0f", 100 * t / hz / s}')
+cpu_per_flip=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" -v n=$((count + 1)) \
+  'BEGIN {printf "%.2f", 1000 * t / hz / n}')
 grep -h '^quib: ' "$work/err" | grep -v 'video output' || true
-echo "flips=$((count + 1)) in ${seconds}s  interval_ms median=$median p99=$p99 fastest=$fastest worst=$worst  cpu=${cpu}%"
+echo "flips=$((count + 1)) in ${seconds}s  interval_ms median=$median p99=$p99 fastest=$fastest worst=$worst  cpu=${cpu}%" \
+  "cpu_ms_per_flip=$cpu_per_flip"

@@ -11,8 +11,8 @@
 // the source pixel under each of its pixels' centres instead.
 //
 // Scale ≥ 1 means an edge crosses at most one picture pixel, so one source row's
-// picture row is worked out once (in a row kept in the scaler), and every picture row
-// is that row copied, or two such rows blended.
+// picture row is worked out once, and every other picture row is that row copied, or
+// two such rows blended.
 #pragma once
 
 #include <cstdint>
@@ -67,13 +67,24 @@ class PictureScaler {
   static void MakeSpans(int source_size, int picture_size, std::vector<Span>* spans);
 
  private:
-  void ScaleRow(const uint8_t* indices, const uint32_t lookup[256], uint32_t* out) const;
-  const uint32_t* Row(const IndexPicture& source, int y, const uint32_t lookup[256]);
+  void ScaleRow(const uint8_t* indices, const uint32_t lookup[256], uint32_t* out);
+  const uint32_t* Row(const IndexPicture& source, int y, const uint32_t lookup[256], uint8_t* origin, int pitch);
 
   int source_w_ = 0, source_h_ = 0, picture_w_ = 0, picture_h_ = 0;
   std::vector<Span> columns_, rows_;
-  // Picture rows of two source rows, ready to copy; row_of_ says whose.
+  // Across the picture: the source pixel each picture pixel starts in, and the picture
+  // pixels an edge between two source pixels crosses.
+  // edge_pixel_[x]: the picture pixel between source pixels x and x + 1 (-1: none),
+  // edge_weight_[x]/256 of it x's.
+  std::vector<int> starts_;
+  std::vector<int> edge_pixel_;
+  std::vector<uint32_t> edge_weight_;
+  int multiple_ = 0;                 // the picture's width is this whole multiple of the source's; 0: not
+  std::vector<uint32_t> looked_up_;  // a source row looked up, before it is repeated
+  // The picture rows of the last two source rows made, ready to copy: where they are
+  // (in the picture, or in rows_kept_) and whose they are.
   std::vector<uint32_t> rows_kept_[2];
+  const uint32_t* row_at_[2] = {nullptr, nullptr};
   int row_of_[2] = {-1, -1};
 };
 
