@@ -34,3 +34,6 @@ target_link_options(quib PRIVATE
   "SHELL:-s FILESYSTEM=0")
 set_property(TARGET quib APPEND PROPERTY LINK_DEPENDS ${QUIB_WEB_LIBRARY} ${QUIB_WEB_PAGE})
 set_target_properties(quib PROPERTIES SUFFIX ".js")
+if(NOT QUIB_WEB_SIMD)
+  set_target_properties(quib PROPERTIES OUTPUT_NAME quib-plain)
+endif()

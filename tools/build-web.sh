@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version into build-web/: index.html, quib.js, quib.wasm and the icon,
+# Builds the web version into build-web/: index.html, the script and the module (one
+# pair for WebAssembly SIMD, one plain) and the icon,
 # a static folder that any web server can serve (tools/serve-web.sh does, here).
 # Installs Debian's emscripten first when it is missing.
 set -euo pipefail
@@ -15,12 +16,16 @@ if ! command -v emcmake >/dev/null; then
 fi
 # Debian's emscripten finds its JavaScript tools among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-objects="$top/build-web-objects"
 out="$top/build-web"
-emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$objects" -j"${QUIB_JOBS:-8}"
+# The module for WebAssembly SIMD (quib.js, quib.wasm) and the plain one for browsers
+# without it (quib-plain.js, quib-plain.wasm); the page loads one of them.
+for simd in ON OFF; do
+  objects="$top/build-web-objects-simd-$simd"
+  emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DQUIB_WEB_SIMD=$simd >/dev/null
+  cmake --build "$objects" -j"${QUIB_JOBS:-8}"
+done
 rm -rf "$out"
 mkdir -p "$out"
-cp "$top/web/index.html" "$objects/quib.js" "$objects/quib.wasm" "$out/"
+cp "$top/web/index.html" "$top/build-web-objects-simd-ON/quib."{js,wasm} "$top/build-web-objects-simd-OFF/quib-plain."{js,wasm} "$out/"
 cp "$top/res/icons/quib-32.png" "$out/quib.png"
 echo "quib: the page is in build-web/; serve it with tools/serve-web.sh"

@@ -8,11 +8,12 @@
   // Settings are the desktop's, by the name of their variable without QUIB_:
   // ?scale=fit is QUIB_SCALE=fit. frames=N ends the demo after N frames.
   var aliases = { frames: 'ESCAPE_AFTER' };
-  // For tests: ?hold=1,2,199 stops at those frames until quibRelease() is called.
+  // For tests: ?hold=1,2,199 stops at those frames until quibRelease() is called;
+  // ?module=plain is the page's own (index.html), the module without SIMD.
   var holds = (params.get('hold') || '').split(',').filter(Boolean).map(Number);
   var settings = [];
   params.forEach(function (value, name) {
-    if (name === 'hold') return;
+    if (name === 'hold' || name === 'module') return;
     var variable = 'QUIB_' + (aliases[name] || name.toUpperCase().replace(/-/g, '_'));
     settings.push({ name: name, variable: variable, value: value });
   });
@@ -21,11 +22,11 @@
   var context = canvas.getContext('2d', { alpha: false });
   var errors = [];
   var ended = false;
-  var pendingFrame = null;
   var held = 0;
   var release = null;
 
-  window.quib = { state: 'loading', frame: 0, held: 0, firstFrameMs: 0, errors: errors };
+  window.quib = { state: 'loading', frame: 0, held: 0, firstFrameMs: 0, errors: errors,
+                  module: document.currentScript ? document.currentScript.src.replace(/.*\//, '') : '' };
   window.quibRelease = function () {
     window.quib.held = held = 0;
     if (release) { var go = release; release = null; go(); }

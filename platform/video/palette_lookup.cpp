@@ -7,7 +7,12 @@ namespace video {
 namespace {
 
 // The lookup follows the one processor-variant choice that every pixel loop follows.
+// A module built for WebAssembly SIMD is only loaded where the browser has it.
 rows::ExpandRowLoop LoopOf(cpu::Variant variant) {
+#if defined(__wasm_simd128__)
+  (void)variant;
+  return rows::ExpandRowWasmSimd;
+#endif
   switch (variant) {
 #if defined(__x86_64__)
     case cpu::Variant::Sse2: return rows::ExpandRowSse2;

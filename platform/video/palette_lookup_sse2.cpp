@@ -1,6 +1,4 @@
-// The palette lookup in steps of 16 indices, SSE2 (every x86-64 has it). As with the
-// keyed copies, the last step of a row may start inside the one before, so no row
-// needs a pixel-by-pixel tail: it writes the same colours again.
+// The palette lookup in steps of 16 indices, SSE2 (every x86-64 has it).
 #if defined(__x86_64__)
 
 #include <emmintrin.h>
@@ -39,10 +37,7 @@ inline void Expand16(const uint8_t* indices, const uint32_t* lookup, uint8_t* pi
 }  // namespace
 
 void ExpandRowSse2(const uint8_t* indices, int width, const uint32_t* lookup, uint8_t* pixels) {
-  if (width < 16) return ExpandRowPlain(indices, width, lookup, pixels);
-  int x = 0;
-  for (; x + 16 <= width; x += 16) Expand16(indices + x, lookup, pixels + 4 * x);
-  if (x < width) Expand16(indices + width - 16, lookup, pixels + 4 * (width - 16));
+  ExpandRowIn16s<Expand16>(indices, width, lookup, pixels);
 }
 
 }  // namespace video::rows

@@ -39,8 +39,9 @@ async function waitForServer(port, child) {
   throw new Error('tools/serve-web.sh did not start listening');
 }
 
-// The server and the browser, started once for a file of tests.
-export async function start() {
+// The server and the browser, started once for a file of tests; extraArgs go to
+// chromium as well.
+export async function start(extraArgs = []) {
   const port = await freePort();
   const server = spawn('bash', [path.join(top, 'tools/serve-web.sh')], {
     env: { ...process.env, PORT: String(port) },
@@ -52,6 +53,7 @@ export async function start() {
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   // The sandbox needs an unprivileged user; as root chromium refuses to start with it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const executablePath = execFileSync('bash', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const browser = await puppeteer.launch({ executablePath, headless: true, args, protocolTimeout: 300000 });
   return {
@@ -97,8 +99,8 @@ export function pngPixels(file) {
   return execFileSync('convert', [file, '-depth', '8', 'rgba:-'], { maxBuffer: 64 << 20 });
 }
 
-// The frames the native quib captures headless: frame number -> RGBA pixels.
-export function nativeFrames(frames) {
+// The frames the native quib captures headless: frame number -> the PNG file's bytes.
+export function nativeFramesPng(frames) {
   const binary = process.env.QUIB_BINARY || path.join(top, 'build/quib');
   const dir = mkdtempSync(path.join(os.tmpdir(), 'quib-frames-'));
   try {
@@ -108,11 +110,20 @@ export function nativeFrames(frames) {
       stdio: ['ignore', 'ignore', 'pipe'],
     });
     const out = new Map();
-    for (const name of readdirSync(dir)) out.set(Number(name.replace('.png', '')), pngPixels(path.join(dir, name)));
+    for (const name of readdirSync(dir)) out.set(Number(name.replace('.png', '')), readFileSync(path.join(dir, name)));
     return out;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The same frames as RGBA pixels, decoded by ImageMagick.
+export function nativeFrames(frames) {
+  const out = new Map();
+  for (const [frame, png] of nativeFramesPng(frames)) {
+    out.set(frame, execFileSync('convert', ['png:-', '-depth', '8', 'rgba:-'], { input: png, maxBuffer: 64 << 20 }));
+  }
+  return out;
 }
 
 // The first pixel at which two RGBA pictures of the mode differ, or null.
@@ -126,5 +137,3 @@ export function firstDifference(a, b, width = MODE_W) {
   }
   return null;
 }
-
-export { readFileSync };

@@ -15,18 +15,25 @@ after(async () => { if (session) await session.stop(); });
 
 const FRAMES = [1, 2, 199, 540, 1079, 2177];
 
-test('the page shows the frames the native demo captures, pixel for pixel', { timeout: 300000 }, async () => {
-  const native = nativeFrames(FRAMES);
-  assert.deepEqual([...native.keys()].sort((a, b) => a - b), FRAMES);
-  const page = await open(session, `?hold=${FRAMES.join(',')}`);
-  for (const frame of FRAMES) {
-    await page.waitForFunction((n) => window.quib.held === n, { timeout: 120000, polling: 20 }, frame);
-    const shown = await canvasPixels(page);
-    assert.equal(firstDifference(shown, native.get(frame)), null, `frame ${frame}`);
-    await page.evaluate(() => window.quibRelease());
-  }
-  await page.close();
-});
+// The module for WebAssembly SIMD, which this browser runs, and the plain one.
+const MODULES = [{ query: '', script: 'quib.js' }, { query: 'module=plain&', script: 'quib-plain.js' }];
+let native;
+
+for (const { query, script } of MODULES) {
+  test(`${script} shows the frames the native demo captures, pixel for pixel`, { timeout: 300000 }, async () => {
+    native ??= nativeFrames(FRAMES);
+    assert.deepEqual([...native.keys()].sort((a, b) => a - b), FRAMES);
+    const page = await open(session, `?${query}hold=${FRAMES.join(',')}`);
+    for (const frame of FRAMES) {
+      await page.waitForFunction((n) => window.quib.held === n, { timeout: 120000, polling: 20 }, frame);
+      assert.equal(await page.evaluate(() => window.quib.module), script);
+      const shown = await canvasPixels(page);
+      assert.equal(firstDifference(shown, native.get(frame)), null, `frame ${frame}`);
+      await page.evaluate(() => window.quibRelease());
+    }
+    await page.close();
+  });
+}
 
 test('Escape ends the demo, and the page says so and offers to start again', { timeout: 120000 }, async () => {
   const page = await open(session, '');
