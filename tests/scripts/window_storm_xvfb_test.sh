@@ -4,6 +4,7 @@
 # the requests made on the way (openbox's frame gone, say: BadWindow for
 # X_TranslateCoords, about one storm in three); none of that ends the demo from
 # inside Xlib: it runs through the storm, and a SIGTERM after it ends it with status 0.
+# labels: end-to-end window slow
 #   $1: the quib executable  $2: the source tree
 set -u
 quib=$1
@@ -22,7 +23,7 @@ start_wm
 
 # storm NAME VAR=VALUE...: the demo with those settings under a storm of 150 rounds.
 storm() {
-  local name=$1
+  local name=$1 before=$failures
   shift
   env "$@" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
@@ -45,7 +46,7 @@ storm() {
     fail "$name: Xlib's default handler: $(grep -A1 "X Error" "$work/$name.err" | tr '\n' ' ')"
   fi
   grep -q "^quib: the X server refused a request" "$work/$name.err" && echo "  $name: $(grep "refused" "$work/$name.err")"
-  [ "$status" -eq 0 ] && echo "ok: $name"
+  [ "$failures" -eq "$before" ] && echo "ok: $name"
 }
 
 storm windowed QUIB_WINDOWED=1

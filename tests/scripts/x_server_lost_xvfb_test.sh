@@ -4,6 +4,7 @@
 # captured). Every run ends within 2 s of the kill with status 0 or 1, never by a
 # signal; Xlib's default handlers never speak (they would exit from inside Xlib); and
 # an end with status 1 says why, with the set-up's or the flip's message.
+# labels: end-to-end window slow
 #   $1: the quib executable  $2: the source tree
 set -u
 quib=$1
@@ -16,9 +17,8 @@ skip_without_xvfb
 
 # kill_at NAME WHEN: WHEN is "Nms" after the start or "frame N" captured.
 kill_at() {
-  local name=$1 when=$2 frames=$work/$1.frames before=$status
+  local name=$1 when=$2 frames=$work/$1.frames before=$failures
   mkdir "$frames"
-  rm -f "$work/display"
   start_x
   # SDL on X11 only: with the server gone before it connected, SDL would otherwise
   # choose its invisible offscreen driver and the demo would run its 600 frames.
@@ -37,7 +37,10 @@ kill_at() {
       [ -e "$file" ] || fail "$name: no $file within 10 s"
       ;;
   esac
-  kill -KILL "$xvfb_pid"
+  # SIGTERM: the server drops every client at once as if it crashed, and takes its
+  # lock file with it; one killed outright leaves the lock behind, and two servers
+  # starting at once for other tests can then both take its display number.
+  kill -TERM "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=
   for _ in $(seq 40); do
@@ -59,8 +62,8 @@ kill_at() {
   if [ "$code" -eq 1 ] && ! grep -q "^Error Handler: " "$work/$name.err"; then
     fail "$name: status 1 without the set-up's or the flip's message"
   fi
-  [ "$status" -eq "$before" ] && echo "ok: $name (exit $code)"
-  [ "$status" -eq "$before" ] || sed 's/^/  | /' "$work/$name.err"
+  [ "$failures" -eq "$before" ] && echo "ok: $name (exit $code)"
+  [ "$failures" -eq "$before" ] || sed 's/^/  | /' "$work/$name.err"
 }
 
 for ms in 0 30 60 100 160; do kill_at "setup-${ms}ms" "${ms}ms"; done

@@ -9,13 +9,23 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace video {
 
 BoxSignalWatch::BoxSignalWatch(int wake_fd) : wake_fd_(wake_fd), thread_id_(gettid()) {
   children_before_ = Children();
   if (wake_fd_ < 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
-  watcher_ = std::thread(&BoxSignalWatch::Watch, this);
+  try {
+    watcher_ = std::thread(&BoxSignalWatch::Watch, this);
+  } catch (const std::system_error&) {
+    // No thread to be had (a memory limit): the box waits for the user as it would
+    // without a watch.
+    for (int& fd : stop_pipe_) {
+      close(fd);
+      fd = -1;
+    }
+  }
 }
 
 BoxSignalWatch::~BoxSignalWatch() { Stop(); }

@@ -1,5 +1,6 @@
 #include "video/sdl/choose_presenter.h"
 
+#include "video/sdl/gl_limits.h"
 #include "video/sdl/renderer_probe.h"
 
 namespace video {
@@ -7,6 +8,11 @@ namespace {
 
 std::unique_ptr<Presenter> Renderer(SDL_Window* window, bool vsync, std::string* describe, bool* software) {
   *software = false;
+  const std::string ruled_out = LimitsRuleOutGl();
+  if (!ruled_out.empty()) {
+    *describe = "the GL driver is not loaded under " + ruled_out;
+    return nullptr;
+  }
   return MakeRendererPresenter(window, vsync, describe, software);
 }
 
@@ -31,7 +37,7 @@ std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present
         *said = "QUIB_PRESENT=gpu: " + renderer + (software ? ", a software rasteriser" : "");
         return presenter;
       }
-      *said = "QUIB_PRESENT=gpu, but no renderer can be made";
+      *said = "QUIB_PRESENT=gpu, but " + (renderer.empty() ? "no renderer can be made" : renderer);
       return MakeSurfacePresenter(window);
     case settings::Present::Auto: break;
   }
@@ -43,7 +49,9 @@ std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present
       *said = "auto: " + renderer;
       return presenter;
     }
-    *said = presenter ? "auto: " + renderer + " is a software rasteriser" : "auto: no renderer can be made";
+    *said = presenter          ? "auto: " + renderer + " is a software rasteriser"
+            : renderer.empty() ? "auto: no renderer can be made"
+                               : "auto: " + renderer;
     presenter.reset();
   }
   presenter = MakeSurfacePresenter(window);

@@ -18,11 +18,12 @@ skip_without_xvfb() {
   exit 77
 }
 
-# start_x [WxH]: an Xvfb screen (1280x1024 unless given) on a display number of its
-# own choosing.
+# start_x [WxH [DEPTH]]: an Xvfb screen (1280x1024 and 24 bits deep unless given) on
+# a display number of its own choosing.
 start_x() {
+  rm -f "$work/display"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do
@@ -37,11 +38,11 @@ start_x() {
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do  # 20 s: a loaded machine is slow to start it
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
     sleep 0.05
   done
-  echo "FAIL: openbox did not start"; cat "$work/wm.log"; exit 1
+  echo "FAIL: openbox did not start within 20 s"; cat "$work/wm.log"; exit 1
 }
 
 # stop_quib_and_x: at exit, ends the demo ($quib_pid) and the X server ($xvfb_pid)

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# QUIB_PRESENT=gpu where the GL driver can't or mustn't be had: under an address-space
+# limit and a small stack (where the driver would crash rather than fail) quib
+# doesn't load it and the window's surface presents; where the driver can't be
+# loaded SDL's software renderer draws. Each run shows its 30 frames and exits 0,
+# saying what presents and why. On an 8-bit screen nothing can present: the set-up
+# fails with its message and, once its box is closed, status 1.
+# labels: end-to-end window
+#   $1: the quib executable  $2: the source tree
+set -u
+quib=$1
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
+command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
+
+# presents NAME LINE COMMAND...: the demo under COMMAND says LINE (what presents and
+# why), and ends by QUIB_ESCAPE_AFTER with status 0.
+presents() {
+  local name=$1 line=$2 before=$failures
+  shift 2
+  timeout -s KILL 60 env QUIB_VIDEO=window QUIB_PRESENT=gpu QUIB_ESCAPE_AFTER=30 "$@" "$quib" >/dev/null \
+    2>"$work/$name.err"
+  local code=$?
+  [ "$code" -eq 0 ] || fail "$name: exit $code"
+  grep -qF "$line" "$work/$name.err" || fail "$name: no line '$line'"
+  [ "$failures" -eq "$before" ] && echo "ok: $name"
+  [ "$failures" -eq "$before" ] || sed 's/^/  | /' "$work/$name.err"
+}
+
+start_x
+# AddressSanitizer reserves terabytes of address space: a sanitizer build can't start
+# under a limit at all. (grep reads all of ldd's output, so ldd is never cut off.)
+if ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null; then
+  echo "skipped: address-limit (a sanitizer build)"
+else
+  presents address-limit \
+    "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under an address-space limit" \
+    prlimit --as=$((600 << 20)) --
+fi
+presents small-stack \
+  "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a stack limit under 1 MB" \
+  prlimit --stack=32768 --
+presents no-gl-driver "quib: present gpu (QUIB_PRESENT=gpu: software, a software rasteriser)" \
+  LIBGL_DRIVERS_PATH=/nonexistent
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+
+# An 8-bit screen: neither the window's surface nor any renderer SDL has draws on it.
+start_x 1280x1024 8
+QUIB_VIDEO=window "$quib" >/dev/null 2>"$work/eight-bit.err" &
+quib_pid=$!
+for _ in $(seq 400); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Error Handler": ()' && break
+  kill -0 "$quib_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -TERM "$quib_pid" 2>/dev/null
+code=0
+timeout 20 tail --pid="$quib_pid" -f /dev/null || { fail "eight-bit: still running 20 s after SIGTERM"; kill -KILL "$quib_pid"; }
+wait "$quib_pid" || code=$?
+quib_pid=
+[ "$code" -eq 1 ] || fail "eight-bit: exit $code, wanted 1"
+grep -q "^quib: the window can't be presented (" "$work/eight-bit.err" || fail "eight-bit: no line saying why"
+grep -q "^Error Handler: Couldn't set display mode.$" "$work/eight-bit.err" || fail "eight-bit: no set-up message"
+[ "$status" -eq 0 ] && echo "ok: eight-bit"
+
+exit "$status"
