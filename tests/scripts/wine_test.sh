@@ -130,6 +130,10 @@ code=$(tr -d '\r\n ' <"$work/exitcode.txt" 2>/dev/null)
 [ "$code" = 0 ] && echo "ok: Escape ends quib.exe with exit status 0" || fail "after Escape the exit status is '${code:-none}'"
 wait "$wine_pid" 2>/dev/null
 wine_pid=
+# The second run starts in a session of its own: the first desktop's shutdown ends
+# every process still attached to it, and on a loaded machine it can still be under
+# way when the next program starts.
+wineserver -w 2>/dev/null
 
 # --- without a virtual desktop: no 640x480 mode on this screen ------------------------
 # Xvfb's 1280x1024 screen offers no other mode, so SetDisplayMode fails, and the
