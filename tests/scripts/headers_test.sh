@@ -2,6 +2,7 @@
 # quib's public headers held to the platform's published ones, on x86-64 and i686
 # (tests/headers/check_headers.py).
 #   $1: the quib executable (unused)  $2: the source tree
+# labels: slow
 set -u
 top=$2
 # shellcheck source=lib/windows.sh

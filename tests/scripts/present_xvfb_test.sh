@@ -8,6 +8,7 @@
 # fit) and is stopped (SIGSTOP) for each screenshot, so the frame on the screen holds
 # still.
 #   $1: the quib executable  $2: the source tree
+# labels: end-to-end window pixels slow
 set -u
 quib=$1
 fit_check=$(dirname "$quib")/tests/quib-fit-check

@@ -3,6 +3,7 @@
 # maps no SDL library at all (read from its /proc/PID/maps while it runs), while a run
 # in a window on an Xvfb screen maps the module and SDL2 and shows its frames.
 #   $1: the quib executable  $2: the source tree
+# labels: end-to-end window
 set -u
 quib=$1
 work=$(mktemp -d)

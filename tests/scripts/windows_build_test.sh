@@ -3,6 +3,7 @@
 # only the system's own DLLs, takes DirectDraw from the system, carries the resources
 # of res/resources.list and none of the layer's code.
 #   $1: the quib executable (unused)  $2: the source tree
+# labels: end-to-end
 set -u
 top=$2
 # shellcheck source=lib/windows.sh

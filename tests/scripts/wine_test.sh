@@ -6,6 +6,7 @@
 # change fails and the demo's own error box says so. One fresh Wine prefix serves
 # both runs and is removed at the end.
 #   $1: the quib executable (Linux)  $2: the source tree
+# labels: end-to-end window pixels slow
 set -u
 quib=$1
 top=$2
