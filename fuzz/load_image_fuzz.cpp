@@ -1,9 +1,10 @@
 // LoadImageA on a .bmp file of arbitrary bytes, and on the same bytes as a bitmap
 // resource (the file header left off): a malformed bitmap gives null, never a crash,
-// a read outside the bytes or a huge allocation. A bitmap that loads has the size and
-// depth its header gives, every pixel byte really in the input, and an 8-bit one
-// keeps its rows exactly as the file holds them and copies into a surface (BitBlt)
-// index for index. Every GDI object made is freed again.
+// a read outside the bytes or a huge allocation. A bitmap that loads is one whose
+// bytes hold it (bitmap_model.h), of the size and depth its header gives, and shows
+// pixel for pixel what the model reads from the bytes, whatever its header size,
+// depth, masks and row order; an 8-bit one copies into a surface (BitBlt) index for
+// index. Every GDI object made is freed again.
 #include <windows.h>
 
 #include <cstddef>
@@ -12,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bitmap_model.h"
 #include "ddraw/access.h"
 #include "display/bitmap_loaders.h"
 #include "fuzz_support.h"
+#include "gdi/bitmap.h"
 #include "gdi/objects.h"
 #include "kernel/resource.h"
 
@@ -23,58 +26,37 @@ namespace {
 constexpr int kSurfaceWidth = 64;
 constexpr int kSurfaceHeight = 48;
 
-int32_t Signed(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 uint32_t Unsigned(const uint8_t* p, int bytes) {
   uint32_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
   return v;
 }
 
-// What a plain bottom-up, uncompressed file with a 40-byte header says of itself.
-struct PlainFile {
-  bool plain = false;
-  int32_t width = 0, height = 0;
-  uint32_t bits = 0;
-  uint64_t pixels_at = 0, stride = 0;
-};
-
-PlainFile ReadPlain(const uint8_t* data, size_t size) {
-  PlainFile f;
-  if (size < 54 || data[0] != 'B' || data[1] != 'M') return f;
-  const uint8_t* info = data + 14;
-  if (Unsigned(info, 4) != 40 || Unsigned(info + 16, 4) != 0 /* BI_RGB */) return f;
-  f.width = Signed(info + 4);
-  f.height = Signed(info + 8);
-  f.bits = Unsigned(info + 14, 2);
-  f.pixels_at = Unsigned(data + 10, 4);
-  if (f.width <= 0 || f.height <= 0) return f;
-  f.stride = (static_cast<uint64_t>(f.width) * f.bits + 31) / 32 * 4;
-  f.plain = f.bits == 1 || f.bits == 4 || f.bits == 8 || f.bits == 24 || f.bits == 32;
-  return f;
-}
-
-void CheckBitmap(HANDLE handle, const uint8_t* data, size_t size, bool from_file) {
+// dib: the bitmap from its info header; pixels_at as for fuzzing::ModelBitmap.
+void CheckBitmap(HANDLE handle, const uint8_t* dib, size_t size, uint64_t pixels_at) {
   BITMAP record{};
   if (GetObjectA(handle, sizeof record, &record) != sizeof record) fuzzing::Fail("load-image", "GetObjectA");
   if (record.bmWidth <= 0 || record.bmHeight <= 0 || record.bmWidthBytes <= 0 || !record.bmBits)
     fuzzing::Fail("load-image", "a bitmap without size");
-  const uint32_t b = record.bmBitsPixel;
-  if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) fuzzing::Fail("load-image", "depth");
-  if (static_cast<uint64_t>(record.bmWidthBytes) * 8 < static_cast<uint64_t>(record.bmWidth) * b)
-    fuzzing::Fail("load-image", "rows narrower than the width");
-  if (!from_file) return;
-
-  const PlainFile f = ReadPlain(data, size);
-  if (!f.plain) return;
-  if (record.bmWidth != f.width || record.bmHeight != f.height || b != f.bits ||
-      static_cast<uint64_t>(record.bmWidthBytes) != f.stride)
+  const fuzzing::BitmapModel m = fuzzing::ModelBitmap(dib, size, pixels_at);
+  if (!m.readable) fuzzing::Fail("load-image", "accepted a bitmap its bytes don't hold");
+  if (record.bmWidth != m.width || record.bmHeight != m.height || record.bmBitsPixel != m.bits ||
+      static_cast<uint64_t>(record.bmWidthBytes) != m.stride)
     fuzzing::Fail("load-image", "size or depth not the header's");
-  const uint64_t bytes = f.stride * static_cast<uint64_t>(f.height);
-  if (f.pixels_at + bytes > size) fuzzing::Fail("load-image", "accepted a file without all its pixels");
-  if (std::memcmp(record.bmBits, data + f.pixels_at, bytes) != 0) fuzzing::Fail("load-image", "rows changed");
-  if (b != 8) return;
+
+  // Every pixel, from the top left, as the layer's GDI hands it to BitBlt.
+  const gdi::Bitmap* bitmap = gdi::LookupBitmap(handle);
+  if (!bitmap) fuzzing::Fail("load-image", "no bitmap behind the handle");
+  for (int y = 0; y < m.height; ++y) {
+    const uint8_t* row = bitmap->Row(y);
+    for (int x = 0; x < m.width; ++x) {
+      const uint32_t want = m.Colour(x, y);
+      if (bitmap->ColourAt(row, x) != RGB(want >> 16, (want >> 8) & 0xFF, want & 0xFF))
+        fuzzing::Fail("load-image", "a pixel's colour");
+      if (m.bits <= 8 && bitmap->IndexAt(row, x) != m.Index(x, y)) fuzzing::Fail("load-image", "a pixel's index");
+    }
+  }
+  if (m.bits != 8) return;
 
   // Into a surface: the top left of the picture, index for index.
   IDirectDraw* dd = nullptr;
@@ -92,7 +74,7 @@ void CheckBitmap(HANDLE handle, const uint8_t* data, size_t size, bool from_file
   for (int y = 0; y < kSurfaceHeight; ++y) {
     for (int x = 0; x < kSurfaceWidth; ++x) {
       const uint8_t got = view.pixels[y * view.pitch + x];
-      const uint8_t want = x < f.width && y < f.height ? data[f.pixels_at + (f.height - 1 - y) * f.stride + x] : 0;
+      const uint8_t want = x < m.width && y < m.height ? m.Index(x, y) : 0;
       if (got != want) fuzzing::Fail("load-image", "copied pixels");
     }
   }
@@ -107,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::MemoryFile file(data, size);
     HANDLE bitmap = LoadImageA(nullptr, file.path(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
     if (bitmap) {
-      CheckBitmap(bitmap, data, size, true);
+      if (size < 14) fuzzing::Fail("load-image", "accepted a file shorter than its header");
+      // The file header's offset of the rows, counted from the info header behind it.
+      const uint64_t rows_at = Unsigned(data + 10, 4);
+      CheckBitmap(bitmap, data + 14, size - 14, rows_at > 14 ? rows_at - 14 : ~uint64_t{0});
       if (!DeleteObject(bitmap)) fuzzing::Fail("load-image", "DeleteObject");
     }
   }
@@ -120,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HANDLE bitmap =
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(122), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     if (bitmap) {
-      CheckBitmap(bitmap, dib.data(), dib.size(), false);
+      CheckBitmap(bitmap, dib.data(), dib.size(), 0);
       if (!DeleteObject(bitmap)) fuzzing::Fail("load-image", "DeleteObject");
     }
     kernel::ResourceTableForTesting(nullptr, 0);
