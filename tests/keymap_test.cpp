@@ -145,6 +145,73 @@ TEST(IsFullscreenToggle, IsEnterUnderAltOnly) {
   EXPECT_FALSE(IsFullscreenToggle({true, false, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT}));
 }
 
+struct RouteCase {
+  const char* what;
+  KeyEvent key;
+  KeyAction action;
+  UINT message;  // for ToDemo
+};
+
+const RouteCase kRouteCases[] = {
+    {"F9 pressed", {true, false, SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE}, KeyAction::NextScale, 0},
+    {"F9 under Shift", {true, false, SDL_SCANCODE_F9, SDLK_F9, KMOD_LSHIFT}, KeyAction::NextScale, 0},
+    {"F9 held", {true, true, SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE}, KeyAction::None, 0},
+    {"F9 let go", {false, false, SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE}, KeyAction::None, 0},
+    {"F12 pressed", {true, false, SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}, KeyAction::Screenshot, 0},
+    {"F12 under Ctrl", {true, false, SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL}, KeyAction::Screenshot, 0},
+    {"F12 held", {true, true, SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}, KeyAction::None, 0},
+    {"F12 let go", {false, false, SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE}, KeyAction::None, 0},
+    {"Pause pressed", {true, false, SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE}, KeyAction::Pause, 0},
+    {"Pause held", {true, true, SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE}, KeyAction::None, 0},
+    {"Pause let go", {false, false, SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE}, KeyAction::None, 0},
+    {"Alt+Enter", {true, false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT}, KeyAction::FullscreenToggle, 0},
+    {"Alt+Enter let go", {false, false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT}, KeyAction::None, 0},
+    {"Enter alone", {true, false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE}, KeyAction::ToDemo, WM_KEYDOWN},
+    {"Escape pressed", {true, false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE}, KeyAction::ToDemo, WM_KEYDOWN},
+    {"Escape let go", {false, false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE}, KeyAction::ToDemo, WM_KEYUP},
+    {"F11 pressed", {true, false, SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE}, KeyAction::ToDemo, WM_KEYDOWN},
+    {"F10 alone", {true, false, SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE}, KeyAction::ToDemo, WM_SYSKEYDOWN},
+    {"a key with no Windows name",
+     {true, false, SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, KMOD_NONE},
+     KeyAction::None,
+     0},
+};
+
+class RouteKeyTest : public testing::TestWithParam<RouteCase> {};
+
+TEST_P(RouteKeyTest, ActsOnceOrPassesTheMessageOn) {
+  const RouteCase& c = GetParam();
+  const RoutedKey routed = RouteKey(c.key);
+  EXPECT_EQ(routed.action, c.action) << c.what;
+  if (c.action == KeyAction::ToDemo) {
+    EXPECT_EQ(routed.message.message, c.message) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RouteKeyTest, testing::ValuesIn(kRouteCases));
+
+// The platform's keys never reach the demo, whatever is held with them and however
+// the key moves; every other key the demo can name reaches it.
+TEST(RouteKey, ThePlatformsKeysNeverReachTheDemo) {
+  int own = 0;
+  for (int s = SDL_SCANCODE_UNKNOWN; s < SDL_NUM_SCANCODES; ++s) {
+    const auto scancode = static_cast<SDL_Scancode>(s);
+    for (const uint16_t mod : {KMOD_NONE, KMOD_LSHIFT, KMOD_RCTRL, KMOD_LALT}) {
+      for (const bool down : {true, false}) {
+        const KeyEvent key{down, false, scancode, SDLK_UNKNOWN, mod};
+        const bool platforms = PlatformKeyOf(key) != PlatformKey::None || IsFullscreenToggle(key);
+        const bool to_demo = RouteKey(key).action == KeyAction::ToDemo;
+        // A platform key goes nowhere else; any other goes to the demo exactly when it has a Windows name.
+        const bool expected = !platforms && MapKey(scancode, SDLK_UNKNOWN).has_value();
+        EXPECT_EQ(to_demo, expected) << "SDL scancode " << s << " mod " << mod << " down " << down;
+        own += platforms;
+      }
+    }
+  }
+  // F9, F12, Pause in every state; both Enters under Alt, down and up.
+  EXPECT_EQ(own, 3 * 4 * 2 + 2 * 2);
+}
+
 TEST(MouseKeyFlags, NamesButtonsShiftAndCtrl) {
   EXPECT_EQ(MouseKeyFlags(0, KMOD_NONE), 0u);
   EXPECT_EQ(MouseKeyFlags(SDL_BUTTON_LMASK, KMOD_NONE), WPARAM{MK_LBUTTON});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,9 +267,7 @@ TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {
   for (const settings::Switch& sw : settings::Switches()) {
     EXPECT_NE(help.find(std::string("--") + sw.name), std::string::npos) << sw.name;
   }
-  for (const char* key : {"F9", "Escape", "Photosensitivity"}) {
-    EXPECT_NE(help.find(key), std::string::npos) << key;
-  }
+  EXPECT_NE(help.find("Photosensitivity"), std::string::npos);
   for (const std::string_view line : {std::string_view(help)}) {
     size_t start = 0;
     while (start < line.size()) {
@@ -277,6 +276,28 @@ TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {
       start = end + 1;
     }
   }
+}
+
+// Every key is in --help, in the manual's KEYS and in the README's table of keys.
+TEST(SettingsSources, EveryKeyIsDocumentedEverywhere) {
+  const std::string help = settings::HelpText();
+  const std::string manual = settings::ManualKeys();
+  std::ifstream readme_file(QUIB_SOURCE_DIR "/README.md");
+  std::ostringstream readme;
+  readme << readme_file.rdbuf();
+  ASSERT_FALSE(readme.str().empty());
+  const std::string keys_table = readme.str().substr(readme.str().find("## Keys"));
+  for (const settings::Key& k : settings::Keys()) {
+    EXPECT_NE(help.find("\n  " + std::string(k.name) + " "), std::string::npos) << k.name;
+    EXPECT_NE(manual.find(".B " + std::string(k.name) + "\n"), std::string::npos) << k.name;
+    EXPECT_NE(keys_table.find("\n| " + std::string(k.name)), std::string::npos) << k.name;
+  }
+  // The sentence that says which keys never reach the demo names those and no other.
+  const size_t own_at = manual.find(" are the platform's own keys");
+  ASSERT_NE(own_at, std::string::npos);
+  const std::string own = manual.substr(manual.rfind('\n', own_at) + 1, own_at);
+  for (const settings::Key& k : settings::Keys())
+    EXPECT_EQ(own.find(k.name) != std::string::npos, k.platform_own) << k.name;
 }
 
 }  // namespace

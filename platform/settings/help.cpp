@@ -1,8 +1,10 @@
 #include "settings/help.h"
 
 #include <cctype>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/table.h"
 
@@ -17,14 +19,20 @@ constexpr const char* kNotice =
     "Photosensitivity: for about one second in every 6.6 the whole screen turns into a fine black-and-white "
     "grid that moves every frame. If flashing or fine moving patterns affect you, do not watch it.";
 
-struct Key {
-  const char* name;
-  const char* meaning;
-};
 constexpr Key kKeys[] = {
-    {"Escape", "end the demo"},
-    {"Alt+Enter", "switch between full screen and a window"},
-    {"F9", "next scale: auto, integer, fit"},
+    {"Escape", "end the demo", false},
+    {"Alt+F4", "close the window, as Escape does", false},
+    {"Alt+Enter", "switch between full screen and a window", true},
+    {"F9", "next scale: auto, integer, fit, and round again", true},
+    {"F12",
+     "write the frame on screen as an indexed PNG with its palette into $XDG_PICTURES_DIR/quib, else "
+     "~/Pictures/quib, else the current folder, named by the date and the frame's number; the file's path is "
+     "said on standard error",
+     true},
+    {"Pause",
+     "freeze the picture: the flip waits, so every animation holds; Pause again goes on where it stopped (F9, "
+     "F12 and Alt+Enter still work, and Escape ends the demo)",
+     true},
 };
 
 std::string Padded(std::string text, size_t width) {
@@ -48,6 +56,12 @@ std::string Wrapped(std::string_view text, size_t indent) {
     line += word;
   }
   return out + line + "\n";
+}
+
+// The text filled after the prefix, later lines indented as far as the prefix.
+std::string Hanging(const std::string& prefix, std::string_view text) {
+  std::string filled = Wrapped(text, prefix.size());
+  return prefix + filled.substr(prefix.size());
 }
 
 // roff: a leading dot or quote would be a request, a backslash an escape.
@@ -80,6 +94,8 @@ std::string Sentence(std::string_view meaning) {
 
 }  // namespace
 
+std::span<const Key> Keys() { return kKeys; }
+
 std::string VersionText() { return "quib " QUIB_VERSION_TEXT; }
 
 std::string HelpText() {
@@ -107,7 +123,7 @@ std::string HelpText() {
     }
   }
   h += "\nKeys while it runs:\n";
-  for (const Key& k : kKeys) h += "  " + Padded(k.name, 12) + k.meaning + "\n";
+  for (const Key& k : kKeys) h += Hanging("  " + Padded(k.name, 12), k.meaning);
   h += "\n" +
        Wrapped(
            "Exit status: 0 after Escape or a close request, 1 after a failed set-up, flip or capture, "
@@ -143,8 +159,21 @@ std::string ManualSections() {
          "\n";
     m += Sentence(s.meaning) + "\nDefault: " + Roff(s.fallback) + ".\n";
   }
-  m += ".SH PHOTOSENSITIVITY\n" + Roff(kNotice) + "\n";
   return m;
 }
+
+std::string ManualKeys() {
+  std::string m = ".SH KEYS\n";
+  std::vector<std::string> own;
+  for (const Key& k : kKeys) {
+    m += ".TP\n.B " + Roff(k.name) + "\n" + Sentence(k.meaning) + "\n";
+    if (k.platform_own) own.push_back(Roff(k.name));
+  }
+  m += ".PP\n";
+  for (size_t i = 0; i < own.size(); ++i) m += (i == 0 ? "" : i + 1 == own.size() ? " and " : ", ") + own[i];
+  return m + " are the platform's own keys and never reach the demo.\n";
+}
+
+std::string ManualNotice() { return ".SH PHOTOSENSITIVITY\n" + Roff(kNotice) + "\n"; }
 
 }  // namespace settings

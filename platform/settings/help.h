@@ -2,15 +2,27 @@
 // say, both made from the table of settings (settings/table.h).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace settings {
+
+// A key read while the demo runs, for --help, the manual and the README.
+struct Key {
+  const char* name;     // as a user names it: "Alt+Enter"
+  const char* meaning;  // lower case, no full stop
+  bool platform_own;    // the platform's, never passed to the demo
+};
+std::span<const Key> Keys();
 
 // Usage, every option and setting, the keys, the photosensitivity notice.
 std::string HelpText();
 // "quib 1.0.0": what --version prints.
 std::string VersionText();
-// The OPTIONS and SETTINGS sections of the manual page, in roff.
+// The manual page's sections made here, in roff: OPTIONS and SETTINGS; KEYS; and
+// PHOTOSENSITIVITY.
 std::string ManualSections();
+std::string ManualKeys();
+std::string ManualNotice();
 
 }  // namespace settings

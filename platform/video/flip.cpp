@@ -2,6 +2,8 @@
 
 #include "settings/settings.h"
 #include "video/capture.h"
+#include "video/pause.h"
+#include "video/screenshot.h"
 
 namespace video {
 namespace {
@@ -21,7 +23,12 @@ HRESULT ShowFrame(const Frame& frame) {
   ++frame_count;
   const settings::Settings& s = settings::Current();
   if (!s.capture_dir.empty() && settings::FrameSelected(s, frame_count)) CaptureFrame(frame_count, frame);
-  const HRESULT result = ActiveOutput().Present(frame);
+  HRESULT result = ActiveOutput().Present(frame);
+  if (SUCCEEDED(result)) {
+    // The frame is on screen now: what a screenshot must hold, and what Pause holds.
+    TakeScreenshotIfAsked(frame_count, frame);
+    result = HoldWhilePaused(frame);
+  }
   if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();
   return result;
 }

@@ -1,5 +1,6 @@
-// What every flip goes through before it reaches the output: the frame count,
-// capture of the selected frames, and the Escape press of QUIB_ESCAPE_AFTER.
+// What every flip goes through around the output: the frame count, capture of the
+// selected frames, the Escape press of QUIB_ESCAPE_AFTER, and after the present the
+// screenshot key's picture and Pause's hold.
 #pragma once
 
 #include <cstdint>

@@ -133,6 +133,26 @@ PlatformKey PlatformKeyOf(const KeyEvent& key) {
   }
 }
 
+RoutedKey RouteKey(const KeyEvent& key) {
+  const bool pressed = key.down && !key.repeat;
+  KeyAction own = KeyAction::None;
+  if (IsFullscreenToggle(key)) {
+    own = KeyAction::FullscreenToggle;
+  } else {
+    switch (PlatformKeyOf(key)) {
+      case PlatformKey::None: {
+        const std::optional<HostMessage> message = KeyMessage(key);
+        if (!message) return {KeyAction::None, {}};
+        return {KeyAction::ToDemo, *message};
+      }
+      case PlatformKey::NextScale: own = KeyAction::NextScale; break;
+      case PlatformKey::Screenshot: own = KeyAction::Screenshot; break;
+      case PlatformKey::Pause: own = KeyAction::Pause; break;
+    }
+  }
+  return {pressed ? own : KeyAction::None, {}};
+}
+
 bool IsFullscreenToggle(const KeyEvent& key) {
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   return enter && (key.mod & KMOD_ALT) != 0;

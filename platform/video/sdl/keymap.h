@@ -39,6 +39,16 @@ enum class PlatformKey { None, NextScale, Screenshot, Pause };
 // F9 the next scale, F12 a screenshot, Pause (or Ctrl+Break's key) freezing the picture.
 PlatformKey PlatformKeyOf(const KeyEvent& key);
 
+// What a key event does: one of the platform's own actions, a message for the demo,
+// or nothing. The platform's keys act once, when first pressed; their repeats and
+// releases go nowhere, so the demo never sees half of a key.
+enum class KeyAction { None, ToDemo, FullscreenToggle, NextScale, Screenshot, Pause };
+struct RoutedKey {
+  KeyAction action;
+  HostMessage message;  // for ToDemo
+};
+RoutedKey RouteKey(const KeyEvent& key);
+
 // The MK_ flags of a mouse message from SDL's button mask and modifier state.
 WPARAM MouseKeyFlags(uint32_t buttons, uint16_t mod);
 

@@ -12,8 +12,10 @@
 
 #include "settings/settings.h"
 #include "video/pacing.h"
+#include "video/pause.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
+#include "video/screenshot.h"
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/choose_presenter.h"
 #include "video/sdl/keymap.h"
@@ -261,6 +263,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: return HandleMouse(event);
     case SDL_WINDOWEVENT: return HandleWindowEvent(event.window);
     case SDL_QUIT:  // a close request that names no window
+      EndPause();
       host_.Post(WM_CLOSE, 0, 0);
       return true;
     case SDL_RENDER_DEVICE_RESET:
@@ -272,25 +275,22 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
 }
 
 bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
-  const KeyEvent k{key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod};
-  if (IsFullscreenToggle(k)) {
-    if (k.down && !k.repeat) ToggleFullscreen();
-    return false;
-  }
-  switch (PlatformKeyOf(k)) {
-    case PlatformKey::None: break;
-    case PlatformKey::NextScale:
-      if (k.down && !k.repeat) {
-        scale_ = NextScale(scale_);
-        std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
-      }
+  const RoutedKey routed =
+      RouteKey({key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod});
+  switch (routed.action) {
+    case KeyAction::None: return false;
+    case KeyAction::FullscreenToggle: ToggleFullscreen(); return false;
+    case KeyAction::NextScale:
+      scale_ = NextScale(scale_);
+      std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
       return false;
-    case PlatformKey::Screenshot:
-    case PlatformKey::Pause: return false;  // the platform's, not the demo's
+    case KeyAction::Screenshot: AskScreenshot(); return false;
+    case KeyAction::Pause: TogglePause(); return false;
+    case KeyAction::ToDemo: break;
   }
-  const std::optional<HostMessage> message = KeyMessage(k);
-  if (!message) return false;
-  host_.Post(message->message, message->wParam, message->lParam);
+  // Escape ends a pause, so that the demo can act on it.
+  if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
+  host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
   return true;
 }
 
@@ -334,7 +334,10 @@ SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
 // True when the event became a message for the window.
 bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: host_.Post(WM_CLOSE, 0, 0); return true;
+    case SDL_WINDOWEVENT_CLOSE:
+      EndPause();
+      host_.Post(WM_CLOSE, 0, 0);
+      return true;
     case SDL_WINDOWEVENT_ENTER:
       // The pointer came over the window: the window procedure decides the cursor.
       host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(process_window_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));

@@ -2,6 +2,7 @@
 // QUIB_CAPTURE (?capture=) is refused before the demo starts, as a folder that can't
 // be written is on the desktop. The page's own frames are read from its canvas.
 #include "video/capture.h"
+#include "video/screenshot.h"
 
 namespace video {
 
@@ -14,5 +15,9 @@ bool OpenCapture(const std::string& dir, std::string* error) {
 void CaptureFrame(uint64_t, const Frame&) {}
 
 bool CaptureStopped() { return false; }
+
+// Nor a pictures folder: F12 is the browser's own key there, and nothing asks.
+void AskScreenshot() {}
+void TakeScreenshotIfAsked(uint64_t, const Frame&) {}
 
 }  // namespace video

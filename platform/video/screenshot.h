@@ -1,0 +1,34 @@
+// F12: the frame on screen kept as an 8-bit indexed PNG with the palette it is shown
+// through, in the user's pictures folder, named by the date and the frame's number.
+// The key only asks; the flip path writes the frame once it is on screen, so the
+// file holds what the user saw.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "video/output.h"
+
+namespace video {
+
+// The key was pressed: the frame on screen at the next chance is written.
+void AskScreenshot();
+// Called with the frame that is on screen now (flip number frame_number): writes it
+// if a screenshot was asked for, and says where on standard error.
+void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame);
+
+// Where screenshots go, the first that can be had: $XDG_PICTURES_DIR/quib, then
+// $HOME/Pictures/quib, then the current folder. Unset, empty or relative variables
+// are left out, as the base directory rules ask.
+std::vector<std::string> ScreenshotFolders(const char* pictures_dir, const char* home);
+// quib-2027-01-31-235959-frame-000123.png: sorted by name, sorted by time.
+std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number);
+// Writes the frame into the first of the folders that is there or can be made (the
+// last part of a path is made, never its parents), as capture writes its frames.
+// The path written, or empty with the reasons in *error.
+std::string WriteScreenshot(const std::vector<std::string>& folders, const std::string& name, const Frame& frame,
+                            std::string* error);
+
+}  // namespace video
