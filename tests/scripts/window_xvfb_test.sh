@@ -27,6 +27,8 @@ trap cleanup EXIT
 
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+# shellcheck source=lib/pictures.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
 for tool in xdotool xwininfo xprop import convert compare openbox wmctrl python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
@@ -125,50 +127,6 @@ PY
 
 # --- pictures --------------------------------------------------------------------------
 
-# check_picture NAME SHOT X Y SCALE CAPDIR: the screenshot holds one of the demo's
-# captured frames at (X, Y), each source pixel a SCALE x SCALE block of one colour,
-# and black everywhere else.
-check_picture() {
-  local name=$1 shot=$2 x=$3 y=$4 scale=$5 capdir=$6
-  local w=$((640 * scale)) h=$((480 * scale))
-  convert "$shot" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[max]' info: \
-    >"$work/bars" 2>&1
-  [ "$(cat "$work/bars")" = "0" ] || fail "$name: the bars around the picture are not black ($(cat "$work/bars"))"
-
-  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$work/picture.png"
-  convert "$work/picture.png" -sample 640x480! "$work/source.png"
-  convert "$work/source.png" -sample "${w}x${h}!" "$work/blocks.png"
-  local off
-  off=$(compare -metric AE "$work/picture.png" "$work/blocks.png" null: 2>&1)
-  [ "$off" = "0" ] || fail "$name: $off screen pixels differ from their ${scale}x${scale} block"
-
-  local colours
-  colours=$(convert "$work/source.png" -format '%k' info:)
-  [ "$colours" -ge 2 ] || fail "$name: the picture is a single colour; nothing was shown"
-
-  # The frame on screen is one the demo captured just before or during the shot.
-  local frame
-  for frame in $(seq "$((shot_after))" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
-    local file
-    file=$(printf '%s/%06d.png' "$capdir" "$frame")
-    [ -f "$file" ] || continue
-    if [ "$(compare -metric AE "$work/source.png" "$file" null: 2>&1)" = "0" ]; then
-      echo "ok: $name: the screen shows captured frame $frame at ${scale}x, $colours colours, pixels as exact blocks"
-      return 0
-    fi
-  done
-  fail "$name: the picture matches none of the frames $shot_before-$shot_after captured around the shot"
-}
-
-# shoot NAME CAPDIR [WINDOW]: a screenshot of the screen (or of one window), noting
-# how many frames had been captured before and after it.
-shoot() {
-  local name=$1 capdir=$2 window=${3:-root}
-  shot_before=$(ls "$capdir" | wc -l)
-  import -window "$window" "$work/$name.png"
-  shot_after=$(ls "$capdir" | wc -l)
-}
-
 start_x
 
 # --- no window manager (xvfb-run): the window still covers the screen, and Alt+F4 is a
@@ -265,25 +223,7 @@ start_quib fit QUIB_WINDOWED=1 QUIB_SCALE=fit && {
   sleep 0.5
   shoot fit "$work/fit" "$wid"
   # 666x500 at (167, 0); black around it.
-  convert "$work/fit.png" -fill black -draw "rectangle 167,0 832,499" -format '%[max]' info: >"$work/bars"
-  [ "$(cat "$work/bars")" = "0" ] || fail "fit: the bars around the picture are not black"
-  convert "$work/fit.png" -crop 666x500+167+0 +repage "$work/fit-picture.png"
-  # Against each frame captured around the shot, enlarged by nearest neighbour alone:
-  # only pixels at the edges of the frame's shapes may differ, blended by the one
-  # smooth step.
-  best=999999
-  for frame in $(seq "$shot_after" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
-    file=$(printf '%s/%06d.png' "$work/fit" "$frame")
-    [ -f "$file" ] || continue
-    convert "$file" -filter point -resize '666x500!' "$work/fit-model.png"
-    off=$(compare -metric AE -fuzz 2% "$work/fit-picture.png" "$work/fit-model.png" null: 2>&1)
-    [ "${off%%.*}" -lt "$best" ] && best=${off%%.*}
-  done
-  if [ "$best" -lt 16650 ]; then  # 5 % of the picture
-    echo "ok: fit: a 666x500 picture, all but $best of its pixels those of a captured frame"
-  else
-    fail "fit: $best pixels of the 666x500 picture differ from every captured frame"
-  fi
+  check_fit fit "$work/fit.png" 167 0 666 500 "$work/fit"
   xdotool key Escape
   expect_exit fit "Escape"
 }
