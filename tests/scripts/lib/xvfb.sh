@@ -19,11 +19,14 @@ skip_without_xvfb() {
 }
 
 # start_x [WxH [DEPTH]]: an Xvfb screen (1280x1024 and 24 bits deep unless given) on
-# a display number of its own choosing.
+# a display number of its own choosing. -noreset: by default the server starts afresh
+# each time its last client leaves (the demo ending, an xwininfo poll), and a client
+# that connects while it does is dropped, so the next demo found "x11 not available"
+# now and then.
 start_x() {
   rm -f "$work/display"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   for _ in $(seq 100); do
