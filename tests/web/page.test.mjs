@@ -88,31 +88,96 @@ test('a failed set-up shows its message box as a dialog, and its line on the con
   await page.close();
 });
 
-test('at 1920x1080 the picture is an exact 2x, centred on black', { timeout: 120000 }, async () => {
-  const page = await open(session, '?hold=540');
-  await page.waitForFunction(() => window.quib.held === 540, { timeout: 60000, polling: 20 });
-  const frame = await canvasPixels(page);
-  const dir = path.join(top, 'build-web-test');
-  mkdirSync(dir, { recursive: true });
-  const file = path.join(dir, 'page-1920x1080.png');
-  await page.screenshot({ path: file });
-  await page.close();
+// The picture's place in device pixels for each page size, pixel ratio and scale.
+const PLACES = [
+  { name: '1920x1080', viewport: { width: 1920, height: 1080, deviceScaleFactor: 1 }, query: '',
+    rect: { x: 320, y: 60, w: 1280, h: 960 } },
+  { name: '960x540 at twice the pixels (HiDPI)', viewport: { width: 960, height: 540, deviceScaleFactor: 2 }, query: '',
+    rect: { x: 320, y: 60, w: 1280, h: 960 } },
+  { name: '1366x768', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, query: '',
+    rect: { x: 363, y: 144, w: 640, h: 480 } },
+  { name: '1366x768 with scale=fit', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, query: 'scale=fit&',
+    rect: { x: 171, y: 0, w: 1024, h: 768 } },
+];
 
-  const shot = pngPixels(file);
-  const W = 1920, H = 1080, left = (W - 2 * MODE_W) / 2, topEdge = (H - 2 * MODE_H) / 2;
-  assert.equal(shot.length, W * H * 4);
-  let wrong = null;
-  for (let y = 0; y < H && !wrong; ++y) {
-    for (let x = 0; x < W; ++x) {
-      const at = (y * W + x) * 4;
-      const inside = x >= left && x < left + 2 * MODE_W && y >= topEdge && y < topEdge + 2 * MODE_H;
-      const from = inside ? (((y - topEdge) >> 1) * MODE_W + ((x - left) >> 1)) * 4 : -1;
-      for (let c = 0; c < 3; ++c) {
-        const want = inside ? frame[from + c] : 0;
-        if (shot[at + c] !== want) { wrong = `(${x}, ${y}) channel ${c}: ${shot[at + c]}, want ${want}`; break; }
+for (const { name, viewport, query, rect } of PLACES) {
+  test(`${name}: the picture is where it belongs, on black`, { timeout: 120000 }, async () => {
+    const page = await open(session, `?${query}hold=540`, viewport);
+    await page.waitForFunction(() => window.quib.held === 540, { timeout: 60000, polling: 20 });
+    const frame = await canvasPixels(page);
+    const box = await page.$eval('#screen', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio);
+    });
+    assert.deepEqual(box, [rect.x, rect.y, rect.w, rect.h]);
+    const dir = path.join(top, 'build-web-test');
+    mkdirSync(dir, { recursive: true });
+    const file = path.join(dir, `page-${viewport.width * viewport.deviceScaleFactor}x` +
+      `${viewport.height * viewport.deviceScaleFactor}-${query ? 'fit' : 'integer'}.png`);
+    await page.screenshot({ path: file });
+    await page.close();
+
+    // Every screen pixel: black outside the picture; inside a whole multiple, the
+    // frame's pixel under it, each an equal square block.
+    const W = viewport.width * viewport.deviceScaleFactor, H = viewport.height * viewport.deviceScaleFactor;
+    const shot = pngPixels(file);
+    assert.equal(shot.length, W * H * 4);
+    const multiple = rect.w % MODE_W === 0 ? rect.w / MODE_W : 0;
+    let wrong = null;
+    for (let y = 0; y < H && !wrong; ++y) {
+      for (let x = 0; x < W && !wrong; ++x) {
+        const at = (y * W + x) * 4;
+        const inside = x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
+        if (inside && !multiple) continue;  // the fit: the browser's own sampling
+        const from = inside ? (Math.floor((y - rect.y) / multiple) * MODE_W + Math.floor((x - rect.x) / multiple)) * 4 : -1;
+        for (let c = 0; c < 3 && !wrong; ++c) {
+          const want = inside ? frame[from + c] : 0;
+          if (shot[at + c] !== want) wrong = `(${x}, ${y}) channel ${c}: ${shot[at + c]}, want ${want}`;
+        }
       }
-      if (wrong) break;
     }
-  }
-  assert.equal(wrong, null);
+    assert.equal(wrong, null);
+  });
+}
+
+test('Alt+Enter and F11 switch the page to full screen and back, and the demo goes on', { timeout: 60000 }, async () => {
+  const page = await open(session, '');
+  await waitForState(page, 'running');
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
+  assert.equal(await fullscreen(), false);
+  assert.equal(await page.evaluate(() => window.quib.state), 'running');
+  await page.close();
+});
+
+// A hidden tab paints nothing; when it shows again the demo goes on from where it
+// was, one step per animation frame, without racing through the time it was hidden.
+test('a hidden tab pauses the demo, which then goes on without racing', { timeout: 60000 }, async () => {
+  const page = await open(session, '');
+  await waitForState(page, 'running');
+  const other = await session.browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 10000 });
+  const hidden = await page.evaluate(() => window.quib.frame);
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  assert.ok((await page.evaluate(() => window.quib.frame)) - hidden <= 1, 'no frames while hidden');
+  await page.bringToFront();
+  await other.close();
+  const steps = await page.evaluate(() => new Promise((resolve) => {
+    const seen = [window.quib.frame];
+    const next = () => requestAnimationFrame(() => {
+      seen.push(window.quib.frame);
+      if (seen.length < 30) next(); else resolve(seen);
+    });
+    next();
+  }));
+  for (let i = 1; i < steps.length; ++i) assert.ok(steps[i] - steps[i - 1] <= 1, `frames ${steps.join(' ')}`);
+  assert.ok(steps[steps.length - 1] > steps[0], `the demo went on: ${steps.join(' ')}`);
+  assert.ok(steps[0] - hidden < 60, `from frame ${hidden} to ${steps[0]}: three hidden seconds are not caught up`);
+  await page.close();
 });
