@@ -1,5 +1,5 @@
-// LoadBitmapPalette on a .bmp file of arbitrary bytes: it always yields a palette, and
-// that palette is the one the file's bytes make over the ramp; the file is closed.
+// LoadBitmapPalette on a .bmp file of arbitrary bytes: it always yields a palette, one
+// with every property palette_model.h names; the file is closed.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK) fuzzing::Fail("palette-file", "DirectDrawCreate");
   IDirectDrawPalette* palette = LoadBitmapPalette(dd, file.path());
   if (!palette) fuzzing::Fail("palette-file", "no palette");
-  if (fuzzing::EntriesOf(palette) != fuzzing::PaletteFromFile(data, size)) fuzzing::Fail("palette-file", "entries");
+  if (const char* broken = fuzzing::FilePaletteBroken(data, size, fuzzing::EntriesOf(palette)))
+    fuzzing::Fail("palette-file", broken);
   if (kernel::OpenFileCount() != 0) fuzzing::Fail("palette-file", "the file was left open");
   dd->Release();
   return 0;

@@ -5,15 +5,18 @@
 namespace fuzzing {
 namespace {
 
-PaletteBytes Ramp() {
-  PaletteBytes p{};
-  for (int i = 0; i < 256; ++i) {
-    p[4 * i] = static_cast<uint8_t>(((i >> 5) & 7) * 255 / 7);
-    p[4 * i + 1] = static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7);
-    p[4 * i + 2] = static_cast<uint8_t>((i & 3) * 85);
-    p[4 * i + 3] = 0;
+// Byte b (red, green, blue, flags) of ramp entry i: bits 7-5 of the index choose red,
+// 4-2 green, 1-0 blue, each spread evenly over 0-255; flags 0.
+int RampByte(int i, int b) {
+  const int levels[4] = {((i >> 5) & 7) * 255 / 7, ((i >> 2) & 7) * 255 / 7, (i & 3) * 85, 0};
+  return levels[b];
+}
+
+bool IsRamp(const PaletteBytes& p, int i) {
+  for (int b = 0; b < 4; ++b) {
+    if (p[4 * i + b] != RampByte(i, b)) return false;
   }
-  return p;
+  return true;
 }
 
 uint32_t Little(const uint8_t* p, int bytes) {
@@ -22,43 +25,58 @@ uint32_t Little(const uint8_t* p, int bytes) {
   return v;
 }
 
-// The colour count the header announces, as a signed 32-bit value: biClrUsed, or 2 to
-// the bits per pixel when that is 0.
-int64_t Announced(uint32_t bits, uint32_t used) {
-  if (used != 0) return static_cast<int32_t>(used);
-  return int64_t{1} << bits;
+// The entries a header announces, as the format counts them: biClrUsed, read as a
+// signed count, or 2 to the bits a pixel when that is 0. None above 8 bits a pixel.
+int64_t Announced(const uint8_t* header) {
+  const uint32_t bits = Little(header + 14, 2), used = Little(header + 32, 4);
+  if (bits > 8) return 0;
+  return used != 0 ? static_cast<int32_t>(used) : int64_t{1} << bits;
+}
+
+// Entry k holds the colour table's quad (blue, green, red, reserved).
+bool IsQuad(const PaletteBytes& p, int k, const uint8_t* quad) {
+  return p[4 * k] == quad[2] && p[4 * k + 1] == quad[1] && p[4 * k + 2] == quad[0];
 }
 
 }  // namespace
 
-PaletteBytes PaletteFromResource(const uint8_t* data, size_t size) {
-  PaletteBytes p = Ramp();
-  if (size < 40) return p;
-  const uint32_t header_size = Little(data, 4), bits = Little(data + 14, 2), used = Little(data + 32, 4);
-  if (header_size < 40 || bits > 8) return p;
-  const int64_t carried = header_size < size ? static_cast<int64_t>((size - header_size) / 4) : 0;
-  const int64_t n = std::min({Announced(bits, used), int64_t{256}, carried});
-  for (int64_t k = 0; k < n; ++k) {
-    const uint8_t* quad = data + header_size + 4 * k;
-    p[4 * k] = quad[2];
-    p[4 * k + 1] = quad[1];
-    p[4 * k + 2] = quad[0];
-    p[4 * k + 3] = 0;
+const char* ResourcePaletteBroken(const uint8_t* data, size_t size, const PaletteBytes& got) {
+  int64_t taken = 0;
+  uint64_t carried = 0;
+  if (size >= 40 && Little(data, 4) >= 40) {
+    const uint32_t header = Little(data, 4);
+    carried = header < size ? (size - header) / 4 : 0;
+    taken = std::clamp<int64_t>(std::min<int64_t>(Announced(data), static_cast<int64_t>(carried)), 0, 256);
   }
-  return p;
+  for (int i = 0; i < 256; ++i) {
+    if (got[4 * i + 3] != 0) return "flags: a resource's entry with flags";
+    if (i < taken && !IsQuad(got, i, data + Little(data, 4) + 4 * i)) return "in order: an entry not the table's";
+    if (i >= taken && static_cast<uint64_t>(i) >= carried && !IsRamp(got, i)) return "nothing past the data";
+    if (i >= taken && !IsRamp(got, i)) return "the ramp otherwise";
+  }
+  return nullptr;
 }
 
-PaletteBytes PaletteFromFile(const uint8_t* data, size_t size) {
-  PaletteBytes p = Ramp();
-  uint8_t header[40] = {};  // what the file lacks of its headers reads as zero
-  for (size_t i = 14; i < 54 && i < size; ++i) header[i - 14] = data[i];
-  const size_t table = size > 54 ? std::min<size_t>(size - 54, 1024) : 0;
-  if (table) std::copy(data + 54, data + 54 + table, p.begin());
-  const uint32_t header_size = Little(header, 4), bits = Little(header + 14, 2), used = Little(header + 32, 4);
-  if (header_size != 40 || bits > 8) return p;
-  const int64_t n = std::min({Announced(bits, used), int64_t{256}, static_cast<int64_t>(table / 4)});
-  for (int64_t k = 0; k < n; ++k) std::swap(p[4 * k], p[4 * k + 2]);
-  return p;
+const char* FilePaletteBroken(const uint8_t* data, size_t size, const PaletteBytes& got) {
+  constexpr size_t kTable = 14 + 40;
+  // The whole entries the file holds behind its headers, at most the palette's 256.
+  const int64_t carried = size > kTable ? std::min<int64_t>((size - kTable) / 4, 256) : 0;
+  // A last entry the file holds only part of: those bytes over the ramp's.
+  const int64_t part = size > kTable && carried < 256 ? (size - kTable) % 4 : 0;
+  int64_t taken = 0;
+  if (size >= kTable && Little(data + 14, 4) == 40) taken = std::clamp<int64_t>(Announced(data + 14), 0, carried);
+  for (int i = 0; i < 256; ++i) {
+    // Only where the file has bytes: a pointer further on would be past the data.
+    const uint8_t* quad = i < carried || (i == carried && part) ? data + kTable + 4 * i : nullptr;
+    if (i < taken && (!IsQuad(got, i, quad) || got[4 * i + 3] != quad[3])) return "in order: an entry not the table's";
+    if (i >= taken && i < carried && !std::equal(quad, quad + 4, got.begin() + 4 * i))
+      return "an entry not announced is not the file's bytes as they stand";
+    for (int b = 0; i >= carried && b < 4; ++b) {
+      const int want = i == carried && b < part ? quad[b] : RampByte(i, b);
+      if (got[4 * i + b] != want) return "nothing past the data: an entry the file doesn't hold";
+    }
+  }
+  return nullptr;
 }
 
 PaletteBytes EntriesOf(IDirectDrawPalette* palette) {

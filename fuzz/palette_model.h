@@ -1,7 +1,13 @@
-// The palette LoadBitmapPalette must build from a bitmap's bytes, worked out byte by
-// byte from the rules of the loader: the 3-3-2 ramp, then what a resource or a file
-// gives over it. Colour counts are bounded by the 256 entries and by the colour table
-// the bytes really hold.
+// What a palette made by LoadBitmapPalette from a bitmap's bytes must be, as
+// properties each checked on its own, so that a failure names the one broken:
+//  - in order: the entries the header announces and the bytes really carry (never
+//    more than 256) are the bitmap's colour table, entry for entry, red and blue in
+//    place;
+//  - the ramp otherwise: every entry the bitmap doesn't give is the 3-3-2 ramp's;
+//  - flags: 0, except where a file's own bytes stand (its table is read over the
+//    entries as it is, reserved bytes and all);
+//  - nothing past the data: an entry beyond the bytes is the ramp's (and the bytes are
+//    handed over as an exact copy, so that a read past them is caught).
 #pragma once
 
 #include <array>
@@ -14,12 +20,12 @@ namespace fuzzing {
 
 using PaletteBytes = std::array<uint8_t, 1024>;  // 256 x (red, green, blue, flags)
 
-// A packed bitmap resource: any header of 40 bytes or more, its table right behind it;
-// the flags bytes 0.
-PaletteBytes PaletteFromResource(const uint8_t* data, size_t size);
-// A .bmp file: the 1,024 bytes behind its two headers over the table as they stand;
-// red and blue swapped for the entries a 40-byte header announces.
-PaletteBytes PaletteFromFile(const uint8_t* data, size_t size);
+// The first property the palette breaks, or null. A packed bitmap resource: any
+// header of 40 bytes or more, its table right behind it.
+const char* ResourcePaletteBroken(const uint8_t* data, size_t size, const PaletteBytes& got);
+// The same for a .bmp file: a 40-byte header behind the 14-byte file header, the
+// table behind it; entries past those announced keep the bytes as the file has them.
+const char* FilePaletteBroken(const uint8_t* data, size_t size, const PaletteBytes& got);
 
 // The palette's entries as bytes.
 PaletteBytes EntriesOf(IDirectDrawPalette* palette);

@@ -1,5 +1,5 @@
 // LoadBitmapPalette on a bitmap resource of arbitrary bytes, offered through the
-// resource table's test seam: the palette the resource's bytes make over the ramp.
+// resource table's test seam: a palette with every property palette_model.h names.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK) fuzzing::Fail("palette-resource", "DirectDrawCreate");
   IDirectDrawPalette* palette = LoadBitmapPalette(dd, MAKEINTRESOURCEA(123));
   if (!palette) fuzzing::Fail("palette-resource", "no palette");
-  if (fuzzing::EntriesOf(palette) != fuzzing::PaletteFromResource(bytes.data(), bytes.size()))
-    fuzzing::Fail("palette-resource", "entries");
+  if (const char* broken = fuzzing::ResourcePaletteBroken(bytes.data(), bytes.size(), fuzzing::EntriesOf(palette)))
+    fuzzing::Fail("palette-resource", broken);
   dd->Release();
   kernel::ResourceTableForTesting(nullptr, 0);
   return 0;

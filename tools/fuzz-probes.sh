@@ -18,6 +18,7 @@ probes=(
   "every bitmap is bottom-up|load-image|platform/gdi/dib.cpp|s/bitmap->top_down = signed_height < 0;/bitmap->top_down = false;/"
   "a 4-bit row's pixels swapped in pairs|load-image|platform/gdi/bitmap.cpp|s/case 4: return (x \& 1) ? row\[x >> 1\] \& 0x0F : row\[x >> 1\] >> 4;/case 4: return (x \& 1) ? row[x >> 1] >> 4 : row[x >> 1] \& 0x0F;/"
   "a resource's red and blue not swapped|palette-resource|display/load_palette.cpp|s/entries\[k\].peRed = quad\[2\];/entries[k].peRed = quad[0];/"
+  "a resource's table read past its bytes|palette-resource|display/load_palette.cpp|s/^  if (count > carried) count = carried;\$//"
   "a file's entries past those announced swapped too|palette-file|display/load_palette.cpp|s/const DWORD count = EntriesToTake(AnnouncedColours(header), table_bytes \/ 4);/const DWORD count = table_bytes \/ 4;/"
 )
 failures=0
