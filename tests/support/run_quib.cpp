@@ -47,8 +47,14 @@ RunResult RunQuib(const RunOptions& options) {
   }
   const double timeout_s = options.timeout_s;
   std::vector<std::string> env;
+  // A variable the case gives replaces the inherited one.
+  const auto given = [&](const char* entry) {
+    const std::string_view name(entry, std::strcspn(entry, "=") + 1);
+    return std::any_of(options.environment.begin(), options.environment.end(),
+                       [&](const std::string& e) { return e.starts_with(name); });
+  };
   for (char** e = environ; *e; ++e) {
-    if (Inherited(*e)) env.emplace_back(*e);
+    if (Inherited(*e) && !given(*e)) env.emplace_back(*e);
   }
   env.insert(env.end(), options.environment.begin(), options.environment.end());
   const bool own_config = std::any_of(options.environment.begin(), options.environment.end(),
