@@ -21,7 +21,8 @@ namespace quibtest {
 namespace {
 
 bool Inherited(const char* entry) {
-  for (const char* name : {"PATH=", "HOME=", "LANG=", "LC_ALL=", "TMPDIR=", "ASAN_OPTIONS=", "UBSAN_OPTIONS="}) {
+  for (const char* name :
+       {"PATH=", "HOME=", "LANG=", "LC_ALL=", "TMPDIR=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="}) {
     if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
   }
   return false;
