@@ -5,17 +5,15 @@
   var $ = function (id) { return document.getElementById(id); };
   var params = new URLSearchParams(location.search);
 
-  // Settings are the desktop's, by the name of their variable without QUIB_:
-  // ?scale=fit is QUIB_SCALE=fit. frames=N ends the demo after N frames.
-  var aliases = { frames: 'ESCAPE_AFTER' };
+  // Settings are the desktop's options, by the same names: ?scale=fit&frames=600 is
+  // quib --scale=fit --frames=600, and ?help is --help. One parser reads them all.
   // For tests: ?hold=1,2,199 stops at those frames until quibRelease() is called;
   // ?module=plain is the page's own (index.html), the module without SIMD.
   var holds = (params.get('hold') || '').split(',').filter(Boolean).map(Number);
   var settings = [];
   params.forEach(function (value, name) {
     if (name === 'hold' || name === 'module') return;
-    var variable = 'QUIB_' + (aliases[name] || name.toUpperCase().replace(/-/g, '_'));
-    settings.push({ name: name, variable: variable, value: value });
+    settings.push({ name: name, option: '--' + name + (value ? '=' + value : '') });
   });
 
   var canvas = $('screen');
@@ -121,23 +119,28 @@
   };
 
   Module.page = page;
-  Module.preRun = [function () {
-    settings.forEach(function (s) { ENV[s.variable] = s.value; });
-  }];
-  Module.print = function (line) { console.log(line); };
+  Module.arguments = settings.map(function (s) { return s.option; });
+  var printed = [];
+  Module.print = function (line) { printed.push(line); console.log(line); };
   Module.printErr = function (line) { errors.push(line); console.warn(line); };
   Module.onExit = function (code) {
     ended = true;
     document.body.classList.remove('hide-pointer');
     if (code === 2 && window.quib.state === 'loading') {
-      // The settings were refused before anything started: say which and why.
+      // The settings were refused before anything started: say which and why, in the
+      // address's own terms.
       var line = errors.length ? errors[errors.length - 1] : 'quib: the settings were refused';
-      settings.forEach(function (s) { line = line.split(s.variable).join(s.name); });
-      $('reason').textContent = line.replace(/^quib: /, '');
+      settings.forEach(function (s) {
+        line = line.split('QUIB_' + s.name.toUpperCase().replace(/-/g, '_') + '=').join(s.name + '=');
+      });
+      line = line.replace(/ \(quib --help lists the options\)$/, '').replace(/^quib: /, '').replace(/--/g, '');
+      $('reason').textContent = line;
       window.quib.state = 'refused';
       say('refused');
       return;
     }
+    // ?help and ?version print and end before the demo starts: show what they said.
+    if (window.quib.state === 'loading' && printed.length) $('said').textContent = printed.join('\n');
     window.quib.state = 'ended';
     window.quib.exitCode = code;
     say('ended');

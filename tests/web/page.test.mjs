@@ -53,22 +53,21 @@ test('Escape ends the demo, and the page says so and offers to start again', { t
   await page.close();
 });
 
-// Each refused as the desktop refuses its QUIB_ variable, named as the address names it.
+// Each refused as the desktop refuses its option, named as the address names it.
 const REFUSED = [
-  { query: '?scale=huge', reason: /scale=huge is not valid: want auto, integer or fit/ },
-  { query: '?refresh=0', reason: /refresh=0 is not valid/ },
-  { query: '?frames=-3', reason: /frames=-3 is not valid: want a whole number/ },
-  { query: '?colour=blue', reason: /unknown setting colour/ },
-  { query: '?capture=frames', reason: /capture=frames: a page has no folder to write frames into/ },
+  { query: '?scale=huge', reason: /^scale=huge is not valid: want auto, integer or fit$/ },
+  { query: '?refresh=0', reason: /^refresh=0 is not valid: want a rate in Hz/ },
+  { query: '?frames=-3', reason: /^frames=-3 is not valid: want a whole number of flips, 1 or more$/ },
+  { query: '?colour=blue', reason: /^unknown option colour$/ },
+  { query: '?capture=frames', reason: /^capture=frames: a page has no folder to write frames into$/ },
 ];
 
 for (const { query, reason } of REFUSED) {
   test(`${query} is refused on the page with its reason`, { timeout: 60000 }, async () => {
     const page = await open(session, query);
     await waitForState(page, 'refused');
-    const notice = await page.$eval('#refused', (e) => ({ hidden: e.hidden, text: e.innerText }));
-    assert.equal(notice.hidden, false);
-    assert.match(notice.text, reason);
+    assert.equal(await page.$eval('#refused', (e) => e.hidden), false);
+    assert.match(await page.$eval('#reason', (e) => e.textContent), reason);
     assert.equal(await page.evaluate(() => window.quib.frame), 0, 'no frame was shown');
     await page.close();
   });
@@ -94,10 +93,12 @@ const PLACES = [
     rect: { x: 320, y: 60, w: 1280, h: 960 } },
   { name: '960x540 at twice the pixels (HiDPI)', viewport: { width: 960, height: 540, deviceScaleFactor: 2 }, query: '',
     rect: { x: 320, y: 60, w: 1280, h: 960 } },
-  { name: '1366x768', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, query: '',
-    rect: { x: 363, y: 144, w: 640, h: 480 } },
-  { name: '1366x768 with scale=fit', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, query: 'scale=fit&',
+  { name: '1366x768 (the fit wins)', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, query: '',
     rect: { x: 171, y: 0, w: 1024, h: 768 } },
+  { name: '1366x768 with scale=integer', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 },
+    query: 'scale=integer&', rect: { x: 363, y: 144, w: 640, h: 480 } },
+  { name: '1920x1080 with scale=fit', viewport: { width: 1920, height: 1080, deviceScaleFactor: 1 }, query: 'scale=fit&',
+    rect: { x: 240, y: 0, w: 1440, h: 1080 } },
 ];
 
 for (const { name, viewport, query, rect } of PLACES) {
@@ -113,7 +114,7 @@ for (const { name, viewport, query, rect } of PLACES) {
     const dir = path.join(top, 'build-web-test');
     mkdirSync(dir, { recursive: true });
     const file = path.join(dir, `page-${viewport.width * viewport.deviceScaleFactor}x` +
-      `${viewport.height * viewport.deviceScaleFactor}-${query ? 'fit' : 'integer'}.png`);
+      `${viewport.height * viewport.deviceScaleFactor}-${viewport.deviceScaleFactor}-${query.replace(/\W/g, '')}.png`);
     await page.screenshot({ path: file });
     await page.close();
 
@@ -139,6 +140,16 @@ for (const { name, viewport, query, rect } of PLACES) {
     assert.equal(wrong, null);
   });
 }
+
+test('?help lists the settings on the page', { timeout: 60000 }, async () => {
+  const page = await open(session, '?help');
+  await waitForState(page, 'ended');
+  assert.equal(await page.evaluate(() => window.quib.exitCode), 0);
+  const said = await page.$eval('#said', (e) => e.textContent);
+  assert.match(said, /--scale=/);
+  assert.match(said, /--frames=/);
+  await page.close();
+});
 
 test('Alt+Enter and F11 switch the page to full screen and back, and the demo goes on', { timeout: 60000 }, async () => {
   const page = await open(session, '');

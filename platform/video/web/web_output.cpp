@@ -86,9 +86,7 @@ HRESULT WebOutput::Present(const Frame& frame) {
   }
   int32_t page_w = 0, page_h = 0;
   quib_page_size(&page_w, &page_h);
-  const bool fit = settings::Current().scale == settings::Scale::Fit;
-  const PixelRect picture =
-      fit ? FitRect(frame.width, frame.height, page_w, page_h) : IntegerRect(frame.width, frame.height, page_w, page_h);
+  const PixelRect picture = PictureRect(settings::Current().scale, frame.width, frame.height, page_w, page_h);
   quib_page_draw(rgba_.data(), frame.width, frame.height, picture.x, picture.y, picture.w, picture.h,
                  static_cast<double>(FrameCount()));
   return DD_OK;
