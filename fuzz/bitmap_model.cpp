@@ -16,7 +16,7 @@ uint32_t Field(uint32_t pixel, uint32_t mask) {
   int shift = 0;
   while (!((mask >> shift) & 1)) ++shift;
   const uint64_t largest = mask >> shift;
-  return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / largest);
+  return static_cast<uint32_t>(uint64_t{(pixel & mask) >> shift} * 255 / largest);
 }
 
 }  // namespace
