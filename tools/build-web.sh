@@ -18,10 +18,11 @@ fi
 export NODE_PATH=/usr/share/nodejs
 out="$top/build-web"
 # The module for WebAssembly SIMD (quib.js, quib.wasm) and the plain one for browsers
-# without it (quib-plain.js, quib-plain.wasm); the page loads one of them.
+# without it (quib-plain.js, quib-plain.wasm); the page loads one of them. Built for
+# size: what the page weighs decides how soon it starts, and a frame costs little.
 for simd in ON OFF; do
   objects="$top/build-web-objects-simd-$simd"
-  emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=Release -DQUIB_WEB_SIMD=$simd >/dev/null
+  emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=MinSizeRel -DQUIB_WEB_SIMD=$simd >/dev/null
   cmake --build "$objects" -j"${QUIB_JOBS:-8}"
 done
 rm -rf "$out"
