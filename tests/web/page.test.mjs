@@ -113,8 +113,10 @@ for (const { name, viewport, query, rect } of PLACES) {
     assert.deepEqual(box, [rect.x, rect.y, rect.w, rect.h]);
     const dir = path.join(top, 'build-web-test');
     mkdirSync(dir, { recursive: true });
-    const file = path.join(dir, `page-${viewport.width * viewport.deviceScaleFactor}x` +
-      `${viewport.height * viewport.deviceScaleFactor}-${viewport.deviceScaleFactor}-${query.replace(/\W/g, '')}.png`);
+    // build-web-test/page-1920x1080.png is the README's picture (doc/pictures/web.png).
+    const size = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
+    const ratio = viewport.deviceScaleFactor > 1 ? `-ratio${viewport.deviceScaleFactor}` : '';
+    const file = path.join(dir, `page-${size}${ratio}${query ? '-' + query.replace(/\W/g, '') : ''}.png`);
     await page.screenshot({ path: file });
     await page.close();
 
