@@ -78,6 +78,10 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
       break;
     case settings::VideoKind::Window:
       // Asked for: without a display that is a refusal, not a quiet headless run.
+      if (DisplayNamed() && !LoadWindowModule(&why_not)) {
+        *error = "quib: " + s.video_from + " asks for a window, but " + why_not;
+        return false;
+      }
       if (DisplayNamed()) Active() = OpenWindowOutput(Host(), &why_not);
       if (!Active()) {
         *error = "quib: " + s.video_from + " asks for a window, but there is no display at " + DisplayTried() +
@@ -92,7 +96,12 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
         reason = "a display was found";
       } else {
         Active() = MakeHeadlessOutput(Host());
-        reason = DisplayNamed() ? "no display at " + DisplayTried() : "no display was found";
+        std::string module_missing;
+        if (DisplayNamed() && !LoadWindowModule(&module_missing)) {
+          reason = "no window";  // why_not says the module can't be loaded
+        } else {
+          reason = DisplayNamed() ? "no display at " + DisplayTried() : "no display was found";
+        }
       }
       break;
   }

@@ -47,6 +47,8 @@ WindowModuleEntry LoadEntry(std::string* why_not) {
 
 }  // namespace
 
+bool LoadWindowModule(std::string* why_not) { return LoadEntry(why_not) != nullptr; }
+
 std::unique_ptr<Output> OpenWindowOutput(const OutputHost& host, std::string* why_not) {
   const WindowModuleEntry entry = LoadEntry(why_not);
   if (!entry) return nullptr;

@@ -15,6 +15,9 @@ namespace video {
 inline constexpr const char kWindowModuleEntry[] = "quib_open_window_output";
 using WindowModuleEntry = Output* (*)(const OutputHost* host, std::string* why_not);
 
+// Loads the module (once); false, with the reason, when it can't be loaded (a build
+// or installation without it), which no display would mend.
+bool LoadWindowModule(std::string* why_not);
 // Loads the module (once) and opens the window through it; null, with the reason,
 // when the module can't be loaded or no window can be opened.
 std::unique_ptr<Output> OpenWindowOutput(const OutputHost& host, std::string* why_not);
