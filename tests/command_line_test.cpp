@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,16 +16,11 @@
 
 namespace {
 
+using quibtest::FilesIn;
 using quibtest::Lines;
 using quibtest::RunOptions;
 using quibtest::RunQuib;
 using quibtest::TempDir;
-
-size_t FilesIn(const std::string& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
 
 quibtest::RunResult RunWith(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
   RunOptions options;
@@ -130,27 +124,19 @@ TEST(QuibCommandLine, TheDemoIsGivenTheCommandLineAsWindowsWouldAndRunsHeadlessB
   EXPECT_EQ(run.standard_error, "quib: video output headless (--headless)\n");
 }
 
-// SDL's video set-up loads D-Bus, which keeps memory until exit: under the sanitizer
-// build that is no leak of quib's (the headless runs hold quib to none).
-std::string SdlLeaksAllowed() {
-  const char* inherited = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (inherited && *inherited ? std::string(inherited) + ":" : "") +
-         "detect_leaks=0";
-}
-
 // A DISPLAY with no X server behind it, or SDL left with its offscreen driver: no
 // display. Headless with a message, or status 2 naming the display when a window
 // was asked for; never a window that shows nothing.
 TEST(QuibCommandLine, ADisplayWithNoServerIsNoDisplay) {
   const std::string display = kDeadDisplay;
-  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=" + display, SdlLeaksAllowed()});
+  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=" + display});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.standard_error;
   const auto lines = Lines(quiet.standard_error);
   ASSERT_EQ(lines.size(), 1u) << quiet.standard_error;
   EXPECT_EQ(lines[0].rfind("quib: video output headless (no display at DISPLAY=" + display, 0), 0u) << lines[0];
 
   for (const std::vector<std::string>& asked : {std::vector<std::string>{"--window"}, std::vector<std::string>{"-f"}}) {
-    const auto refused = RunWith(asked, {"DISPLAY=" + display, SdlLeaksAllowed()});
+    const auto refused = RunWith(asked, {"DISPLAY=" + display});
     EXPECT_EQ(refused.exit_code, 2) << refused.standard_error;
     EXPECT_NE(refused.standard_error.find("asks for a window, but there is no display at DISPLAY=" + display),
               std::string::npos)
@@ -165,12 +151,12 @@ TEST(QuibCommandLine, ADisplayWithNoServerIsNoDisplay) {
 }
 
 TEST(QuibCommandLine, SdlsOffscreenDriverIsNoDisplay) {
-  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen", SdlLeaksAllowed()});
+  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.standard_error;
   EXPECT_NE(quiet.standard_error.find("video output headless (no display at DISPLAY=:0: SDL has only its offscreen"),
             std::string::npos)
       << quiet.standard_error;
-  const auto refused = RunWith({"-w"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen", SdlLeaksAllowed()});
+  const auto refused = RunWith({"-w"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"});
   EXPECT_EQ(refused.exit_code, 2) << refused.standard_error;
 }
 

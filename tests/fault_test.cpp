@@ -49,15 +49,15 @@ TEST_F(FaultTest, NamesRoundTrip) {
   EXPECT_EQ(fault::OpName(FaultOp::Count), nullptr);
 }
 
-struct Spec {
+struct FaultCase {
   const char* text;
   bool accepted;
   HRESULT code;  // of the first fault, when accepted
 };
 
-class FaultSpecTest : public testing::TestWithParam<Spec> {};
+class FaultGrammarTest : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultSpecTest, IsReadByItsGrammarOnly) {
+TEST_P(FaultGrammarTest, IsReadByItsGrammarOnly) {
   std::vector<fault::Fault> faults;
   std::string why;
   const bool accepted = fault::ParseFaults(GetParam().text, &faults, &why);
@@ -71,19 +71,21 @@ TEST_P(FaultSpecTest, IsReadByItsGrammarOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, FaultSpecTest,
-    testing::Values(Spec{"Flip", true, E_FAIL}, Spec{"Flip@3=-1", true, -1}, Spec{"Flip=0xFFFFFFFF", true, -1},
-                    Spec{"Flip=4294967295", true, -1}, Spec{"Flip=-2147483648", true, INT32_MIN},
-                    Spec{"SetPalette=0x88760096", true, static_cast<HRESULT>(0x88760096u)},
-                    Spec{"LoadImageA@2", true, E_FAIL}, Spec{"_lopen", true, E_FAIL},
+    Values, FaultGrammarTest,
+    testing::Values(FaultCase{"Flip", true, E_FAIL}, FaultCase{"Flip@3=-1", true, -1},
+                    FaultCase{"Flip=0xFFFFFFFF", true, -1}, FaultCase{"Flip=4294967295", true, -1},
+                    FaultCase{"Flip=-2147483648", true, INT32_MIN},
+                    FaultCase{"SetPalette=0x88760096", true, static_cast<HRESULT>(0x88760096u)},
+                    FaultCase{"LoadImageA@2", true, E_FAIL}, FaultCase{"_lopen", true, E_FAIL},
                     // blanks, signs and other spellings strtoll would have taken
-                    Spec{"Flip=\t5", false, 0}, Spec{"Flip= 5", false, 0}, Spec{"Flip=+5", false, 0},
-                    Spec{"Flip=5 ", false, 0}, Spec{"Flip=0x", false, 0}, Spec{"Flip=0x123456789", false, 0},
-                    Spec{"Flip=-0x5", false, 0}, Spec{"Flip=4294967296", false, 0}, Spec{"Flip=-2147483649", false, 0},
-                    Spec{"Flip@ 2", false, 0}, Spec{"Flip@+2", false, 0},
+                    FaultCase{"Flip=\t5", false, 0}, FaultCase{"Flip= 5", false, 0}, FaultCase{"Flip=+5", false, 0},
+                    FaultCase{"Flip=5 ", false, 0}, FaultCase{"Flip=0x", false, 0},
+                    FaultCase{"Flip=0x123456789", false, 0}, FaultCase{"Flip=-0x5", false, 0},
+                    FaultCase{"Flip=4294967296", false, 0}, FaultCase{"Flip=-2147483649", false, 0},
+                    FaultCase{"Flip@ 2", false, 0}, FaultCase{"Flip@+2", false, 0},
                     // an operation that returns a handle fails with null: no code to give
-                    Spec{"LoadImageA=5", false, 0}, Spec{"_lopen@2=0x80004005", false, 0},
-                    Spec{"CreateCompatibleDC=0", false, 0}, Spec{"flip", false, 0}, Spec{"", false, 0}));
+                    FaultCase{"LoadImageA=5", false, 0}, FaultCase{"_lopen@2=0x80004005", false, 0},
+                    FaultCase{"CreateCompatibleDC=0", false, 0}, FaultCase{"flip", false, 0}, FaultCase{"", false, 0}));
 
 TEST(FaultNames, TheRefusalOfAnUnknownOperationListsEveryKnownOne) {
   std::vector<fault::Fault> faults;

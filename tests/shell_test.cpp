@@ -10,15 +10,10 @@
 
 namespace {
 
+using quibtest::FilesIn;
 using quibtest::Lines;
 using quibtest::RunQuib;
 using quibtest::TempDir;
-
-size_t FilesIn(const std::string& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
 
 TEST(Shell, EscapeAfterSixtyFramesEndsCleanly) {
   const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60"});

@@ -16,10 +16,8 @@ root="$stage/opt/quib-test"
 
 [[ -x "$root/bin/quib" ]] || fail "bin/quib missing"
 # The installed program finds its window module: on a display that isn't there, the
-# reason it gives is SDL's (the module ran), not a module that can't be loaded. SDL's
-# video set-up loads D-Bus, which keeps memory until exit: no leak of quib's.
-said=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:none QUIB_VIDEO=window \
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 20 "$root/bin/quib" 2>&1 >/dev/null)
+# reason it gives is SDL's (the module ran), not a module that can't be loaded.
+said=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:none QUIB_VIDEO=window timeout 20 "$root/bin/quib" 2>&1 >/dev/null)
 [[ "$said" == *"SDL"* && "$said" != *"module"* ]] || fail "the installed program can't open its window module: $said"
 app_id=io.github.quib.Quib
 desktop="$root/share/applications/$app_id.desktop"

@@ -159,4 +159,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+size_t FilesIn(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
 }  // namespace quibtest

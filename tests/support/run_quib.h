@@ -52,4 +52,7 @@ class TempDir {
 // Lines of text, split at newlines (a last line without newline counts too).
 std::vector<std::string> Lines(const std::string& text);
 
+// How many entries the folder holds.
+size_t FilesIn(const std::string& dir);
+
 }  // namespace quibtest
