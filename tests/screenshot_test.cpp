@@ -18,31 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FolderCase {
-  const char* what;
-  const char* pictures_dir;
-  const char* home;
-  std::vector<std::string> folders;
-};
-
-const FolderCase kFolderCases[] = {
-    {"both set", "/srv/pics", "/home/ann", {"/srv/pics/quib", "/home/ann/Pictures/quib", "."}},
-    {"no pictures folder named", nullptr, "/home/ann", {"/home/ann/Pictures/quib", "."}},
-    {"an empty pictures folder", "", "/home/ann", {"/home/ann/Pictures/quib", "."}},
-    {"a relative pictures folder", "Pictures", "/home/ann", {"/home/ann/Pictures/quib", "."}},
-    {"no home", "/srv/pics", nullptr, {"/srv/pics/quib", "."}},
-    {"a relative home", nullptr, "ann", {"."}},
-    {"nothing at all", nullptr, nullptr, {"."}},
-};
-
-class ScreenshotFoldersTest : public testing::TestWithParam<FolderCase> {};
-
-TEST_P(ScreenshotFoldersTest, AreTriedInOrder) {
-  const FolderCase& c = GetParam();
-  EXPECT_EQ(ScreenshotFolders(c.pictures_dir, c.home), c.folders) << c.what;
+TEST(ScreenshotFolders, ThePicturesFoldersQuibThenTheCurrentFolder) {
+  EXPECT_EQ(ScreenshotFolders("/home/ann/Bilder"), (std::vector<std::string>{"/home/ann/Bilder/quib", "."}));
+  EXPECT_EQ(ScreenshotFolders(""), std::vector<std::string>{"."});
 }
-
-INSTANTIATE_TEST_SUITE_P(Environments, ScreenshotFoldersTest, testing::ValuesIn(kFolderCases));
 
 TEST(ScreenshotName, NamesTheDateAndTheFrame) {
   std::tm when{};
@@ -127,6 +106,23 @@ TEST(WriteScreenshot, GoesOnToTheNextFolderWhenOneCantBeHad) {
   EXPECT_NE(error.find(dir.path() + "/missing/quib: No such file or directory"), std::string::npos) << error;
   EXPECT_NE(error.find(dir.path() + "/a-file/quib: Not a directory"), std::string::npos) << error;
   small.ExpectWrittenTo(path);
+}
+
+// Fourteen presses in one second while paused: fourteen files, none written over.
+TEST(WriteScreenshot, ANameTakenGetsANumber) {
+  quibtest::TempDir dir;
+  const SmallFrame small;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 14; ++i) {
+    std::string error;
+    paths.push_back(WriteScreenshot({dir.path()}, "shot.png", small.frame(), &error));
+    EXPECT_EQ(error, "");
+  }
+  EXPECT_EQ(paths[0], dir.path() + "/shot.png");
+  EXPECT_EQ(paths[1], dir.path() + "/shot_2.png");
+  EXPECT_EQ(paths[13], dir.path() + "/shot_14.png");
+  EXPECT_EQ(quibtest::FilesIn(dir.path()), 14u);
+  for (const std::string& path : paths) small.ExpectWrittenTo(path);
 }
 
 TEST(WriteScreenshot, SaysWhyWhenNoFolderWillDo) {

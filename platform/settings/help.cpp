@@ -25,9 +25,9 @@ constexpr Key kKeys[] = {
     {"Alt+Enter", "switch between full screen and a window", true},
     {"F9", "next scale: auto, integer, fit, and round again", true},
     {"F12",
-     "write the frame on screen as an indexed PNG with its palette into $XDG_PICTURES_DIR/quib, else "
-     "~/Pictures/quib, else the current folder, named by the date and the frame's number; the file's path is "
-     "said on standard error",
+     "write the frame on screen as an indexed PNG with its palette into the pictures folder's quib "
+     "($XDG_PICTURES_DIR, else its line in ~/.config/user-dirs.dirs, else ~/Pictures), else the current folder, "
+     "named by the date and the frame's number; the file's path is said on standard error",
      true},
     {"Pause",
      "freeze the picture: the flip waits, so every animation holds; Pause again goes on where it stopped (F9, "

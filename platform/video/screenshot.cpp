@@ -1,14 +1,15 @@
 #include "video/screenshot.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "kernel/user_dirs.h"
 #include "video/capture.h"
 
 namespace video {
@@ -16,12 +17,31 @@ namespace {
 
 bool asked = false;
 
-bool Absolute(const char* path) { return path && path[0] == '/'; }
+// Presses in the same second while paused show one frame: each gets a file of its
+// own, the second and later with _2, _3, ... before the extension (sorted after the
+// first), up to this many.
+constexpr int kMaxSameName = 1000;
 
 // The folder is there, or its last part could be made in a parent that is.
 bool MadeOrThere(const std::string& folder, std::string* why_not) {
   if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
   *why_not = std::strerror(errno);
+  return false;
+}
+
+// `name`, or the first of its numbered forms that nothing in the folder holds.
+bool FreeName(int dir_fd, const std::string& name, std::string* free, std::string* why_not) {
+  const size_t dot = name.rfind('.');
+  for (int n = 1; n <= kMaxSameName; ++n) {
+    *free = n == 1 ? name : name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot);
+    struct stat info;
+    if (fstatat(dir_fd, free->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return true;
+      *why_not = std::strerror(errno);
+      return false;
+    }
+  }
+  *why_not = "every name for this frame and second is taken";
   return false;
 }
 
@@ -36,21 +56,21 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
   std::tm local{};
   localtime_r(&now, &local);
   std::string error;
-  const std::string path = WriteScreenshot(ScreenshotFolders(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")),
+  const std::string path = WriteScreenshot(ScreenshotFolders(kernel::UserDirPath(kernel::kPicturesDir)),
                                            ScreenshotName(local, frame_number), frame, &error);
   if (path.empty()) {
     std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not written: %s\n", frame_number, error.c_str());
-  } else {
-    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 ": %s\n", frame_number, path.c_str());
+    return;
   }
+  // A folder passed over is said, or the shot would seem lost.
+  if (!error.empty())
+    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not in %s\n", frame_number, error.c_str());
+  std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 ": %s\n", frame_number, path.c_str());
 }
 
-std::vector<std::string> ScreenshotFolders(const char* pictures_dir, const char* home) {
-  std::vector<std::string> folders;
-  if (Absolute(pictures_dir)) folders.push_back(std::string(pictures_dir) + "/quib");
-  if (Absolute(home)) folders.push_back(std::string(home) + "/Pictures/quib");
-  folders.push_back(".");
-  return folders;
+std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir) {
+  if (pictures_dir.empty()) return {"."};
+  return {pictures_dir + "/quib", "."};
 }
 
 std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number) {
@@ -67,9 +87,11 @@ std::string WriteScreenshot(const std::vector<std::string>& folders, const std::
   for (const std::string& folder : folders) {
     std::string why_not;
     const int fd = MadeOrThere(folder, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
-    const bool written = fd >= 0 && WritePngAtomically(fd, name, frame, &why_not);
+    std::string free;
+    const bool written =
+        fd >= 0 && FreeName(fd, name, &free, &why_not) && WritePngAtomically(fd, free, frame, &why_not);
     if (fd >= 0) close(fd);
-    if (written) return folder + "/" + name;
+    if (written) return folder + "/" + free;
     *error += (error->empty() ? "" : "; ") + folder + ": " + why_not;
   }
   return "";

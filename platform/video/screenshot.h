@@ -19,15 +19,15 @@ void AskScreenshot();
 // if a screenshot was asked for, and says where on standard error.
 void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame);
 
-// Where screenshots go, the first that can be had: $XDG_PICTURES_DIR/quib, then
-// $HOME/Pictures/quib, then the current folder. Unset, empty or relative variables
-// are left out, as the base directory rules ask.
-std::vector<std::string> ScreenshotFolders(const char* pictures_dir, const char* home);
+// Where screenshots go, the first that can be had: the user's pictures folder's quib
+// (kernel/user_dirs.h; empty when there is none), then the current folder.
+std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir);
 // quib-2027-01-31-235959-frame-000123.png: sorted by name, sorted by time.
 std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number);
 // Writes the frame into the first of the folders that is there or can be made (the
-// last part of a path is made, never its parents), as capture writes its frames.
-// The path written, or empty with the reasons in *error.
+// last part of a path is made, never its parents), as capture writes its frames,
+// under `name` or, when the folder holds that already, name_2.png, name_3.png, ...
+// The path written, or empty; *error holds why each folder passed over was.
 std::string WriteScreenshot(const std::vector<std::string>& folders, const std::string& name, const Frame& frame,
                             std::string* error);
 
