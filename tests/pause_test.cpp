@@ -61,7 +61,7 @@ class PauseTest : public testing::Test {
  protected:
   void SetUp() override {
     settings::Settings s;
-    s.video = settings::VideoKind::Headless;
+    s.video = "headless";
     settings::SetCurrent(s);
     auto owned = std::make_unique<ScriptedOutput>();
     output = owned.get();

@@ -25,7 +25,7 @@ Parsed ParseOne(std::vector<const char*> env) {
 TEST(Settings, DefaultsWithNothingSet) {
   const Parsed p = ParseOne({"HOME=/somewhere", "PATH=/bin"});
   ASSERT_TRUE(p.ok);
-  EXPECT_EQ(p.s.video, settings::VideoKind::Auto);
+  EXPECT_EQ(p.s.video, "");
   EXPECT_EQ(p.s.escape_after, 0u);
   EXPECT_TRUE(p.s.capture_dir.empty());
   EXPECT_TRUE(p.s.capture_frames.empty());
@@ -45,7 +45,7 @@ TEST(Settings, ReadsEveryVariable) {
                 "QUIB_REFRESH=59.94", "QUIB_WINDOWED=1", "QUIB_SCALE=fit", "QUIB_VSYNC=0", "QUIB_FAULT_CALLS=1",
                 "QUIB_PRESENT=surface", "QUIB_FAULT=Flip@3,SetPalette=0x88760096,CreateSurface@2=-2147467259,_lopen"});
   ASSERT_TRUE(p.ok) << p.error;
-  EXPECT_EQ(p.s.video, settings::VideoKind::Headless);
+  EXPECT_EQ(p.s.video, "headless");
   EXPECT_EQ(p.s.escape_after, 60u);
   EXPECT_EQ(p.s.capture_dir, "frames");
   ASSERT_EQ(p.s.capture_frames.size(), 3u);

@@ -12,7 +12,6 @@
 
 namespace settings {
 
-enum class VideoKind { Auto, Headless, Window };
 // auto: whole multiples where they fill the screen well, else the 4:3 fit (scaling.h).
 enum class Scale { Auto, Integer, Fit };
 // How the window shows a flip: the accelerated renderer, or the window's own surface
@@ -25,7 +24,7 @@ struct FrameRange {
 };
 
 struct Settings {
-  VideoKind video = VideoKind::Auto;       // QUIB_VIDEO=headless|window
+  std::string video;                       // QUIB_VIDEO=NAME of an output (video/output_table.h); empty: auto
   std::string video_from;                  // where video was set, as written ("--window")
   uint64_t escape_after = 0;               // QUIB_ESCAPE_AFTER=N; 0: never
   std::string capture_dir;                 // QUIB_CAPTURE=DIR; empty: no capture

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fault/fault.h"
+#include "video/output_table.h"
 
 namespace settings {
 namespace {
@@ -116,20 +117,37 @@ bool ParseWord(std::string_view text, const std::pair<const char*, E> (&words)[N
   return Fail(why, wanted);
 }
 
-constexpr std::pair<const char*, VideoKind> kVideos[] = {{"headless", VideoKind::Headless},
-                                                         {"window", VideoKind::Window}};
+// The outputs' names, as help shows them ("window|headless") or as a refusal says
+// them ("window or headless"): the rows of the outputs' table, in its order.
+std::string OutputNames(const char* between, const char* last) {
+  std::string names;
+  const std::span<const video::OutputEntry> outputs = video::Outputs();
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == outputs.size() ? last : between) + std::string(outputs[i].name);
+  }
+  return names;
+}
+
+const char* VideoValues() {
+  static const std::string values = OutputNames("|", "|");
+  return values.c_str();
+}
+
+bool ParseVideo(std::string_view text, Settings* s, std::string* why) {
+  if (!video::FindOutput(text)) return Fail(why, OutputNames(", ", " or ").c_str());
+  s->video = std::string(text);
+  return true;
+}
 constexpr std::pair<const char*, Scale> kScales[] = {
     {"auto", Scale::Auto}, {"integer", Scale::Integer}, {"fit", Scale::Fit}};
 constexpr std::pair<const char*, Present> kPresents[] = {
     {"auto", Present::Auto}, {"gpu", Present::Gpu}, {"surface", Present::Surface}};
 
 const Setting kTable[] = {
-    {"video", "QUIB_VIDEO", "headless|window", "a window when a display is reachable, else headless",
-     "where frames go; window refuses to start without a display",
-     [](std::string_view v, Settings* s, std::string* why) {
-       return ParseWord(v, kVideos, &s->video, why, "headless or window");
-     },
-     false},
+    // Made from the outputs' table: VideoValues() makes this table's initialisation
+    // dynamic, which is safe while it is read only through Table() and FindBy*.
+    {"video", "QUIB_VIDEO", VideoValues(), "a window when a display is reachable, else headless",
+     "where frames go; window refuses to start without a display", ParseVideo, false},
     {"window", "QUIB_WINDOWED", "0|1", "0", "1 starts in a resizable window instead of full screen",
      [](std::string_view v, Settings* s, std::string* why) { return ParseBool(v, &s->windowed, why); }, false},
     {"scale", "QUIB_SCALE", "auto|integer|fit", "auto",

@@ -1,14 +1,15 @@
+// The loader of the outputs built as modules: quib-NAME.so beside the executable or
+// where installation puts it, and its entry quib_open_NAME_output.
 #include "video/window_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
+#include <map>
 
 namespace video {
 namespace {
-
-constexpr const char kModuleName[] = "quib-window.so";
 
 // The folder of the running executable, with its trailing slash; empty if unknown.
 std::string ExecutableFolder() {
@@ -19,38 +20,49 @@ std::string ExecutableFolder() {
   return folder.substr(0, folder.rfind('/') + 1);
 }
 
+// What loading one module came to: its entry, or why there is none. Kept, so a
+// module is looked for once.
+struct Loaded {
+  ModuleEntry entry = nullptr;
+  std::string failure;
+};
+
 // Beside the executable (the build tree), then where installation puts it relative to
 // the executable's folder.
-WindowModuleEntry LoadEntry(std::string* why_not) {
-  static WindowModuleEntry entry = nullptr;
-  static std::string failure;
-  if (entry || !failure.empty()) {
-    *why_not = failure;
-    return entry;
-  }
+Loaded Load(std::string_view output) {
+  const std::string file = ModuleFile(output);
+  const std::string entry_name = ModuleEntryName(output);
   const std::string folder = ExecutableFolder();
   std::string tried;
-  for (const std::string& candidate : {folder + kModuleName, folder + QUIB_WINDOW_MODULE_FROM_BIN "/" + kModuleName}) {
+  for (const std::string& candidate : {folder + file, folder + QUIB_WINDOW_MODULE_FROM_BIN "/" + file}) {
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       tried += std::string(tried.empty() ? "" : "; ") + dlerror();
       continue;
     }
-    entry = reinterpret_cast<WindowModuleEntry>(dlsym(module, kWindowModuleEntry));
-    if (entry) return entry;
-    tried += candidate + " has no " + kWindowModuleEntry;
+    if (void* entry = dlsym(module, entry_name.c_str())) return {reinterpret_cast<ModuleEntry>(entry), {}};
+    tried += std::string(tried.empty() ? "" : "; ") + candidate + " has no " + entry_name;
   }
-  failure = "the window module can't be loaded: " + tried;
-  *why_not = failure;
-  return nullptr;
+  return {nullptr, "the " + std::string(output) + " module can't be loaded: " + tried};
+}
+
+ModuleEntry LoadEntry(std::string_view output, std::string* why_not) {
+  static std::map<std::string, Loaded, std::less<>> loaded;
+  auto found = loaded.find(output);
+  if (found == loaded.end()) found = loaded.emplace(std::string(output), Load(output)).first;
+  *why_not = found->second.failure;
+  return found->second.entry;
 }
 
 }  // namespace
 
-bool LoadWindowModule(std::string* why_not) { return LoadEntry(why_not) != nullptr; }
+std::string ModuleFile(std::string_view output) { return "quib-" + std::string(output) + ".so"; }
+std::string ModuleEntryName(std::string_view output) { return "quib_open_" + std::string(output) + "_output"; }
 
-std::unique_ptr<Output> OpenWindowOutput(const OutputHost& host, std::string* why_not) {
-  const WindowModuleEntry entry = LoadEntry(why_not);
+bool LoadOutputModule(std::string_view output, std::string* why_not) { return LoadEntry(output, why_not) != nullptr; }
+
+std::unique_ptr<Output> OpenModuleOutput(std::string_view output, const OutputHost& host, std::string* why_not) {
+  const ModuleEntry entry = LoadEntry(output, why_not);
   if (!entry) return nullptr;
   return std::unique_ptr<Output>(entry(&host, why_not));
 }

@@ -473,4 +473,4 @@ extern "C" __attribute__((visibility("default"))) video::Output* quib_open_windo
                                                                                          std::string* why_not) {
   return video::MakeWindowOutput(*host, why_not).release();
 }
-static_assert(std::is_same_v<decltype(&quib_open_window_output), video::WindowModuleEntry>);
+static_assert(std::is_same_v<decltype(&quib_open_window_output), video::ModuleEntry>);

@@ -1,0 +1,35 @@
+// The outputs a flip can go to, one row each, as SDL lists its video drivers: the
+// name --video takes, how the output is opened, and whether it lives in a module of
+// its own. OpenActiveOutput (video/output.cpp) walks it and the settings take the
+// video setting's values from it, so a new output is its folder and its row.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace video {
+
+class Output;
+struct OutputHost;
+
+struct OutputEntry {
+  const char* name;  // --video=NAME, QUIB_VIDEO=NAME; the output's Name()
+  const char* what;  // "a window": what a refusal says was asked for
+  // Opens a built-in output: the output, or null with the reason in *why_not. Null
+  // for a module's output, which quib-NAME.so makes through its entry
+  // quib_open_NAME_output (video/window_module.h).
+  std::unique_ptr<Output> (*open)(const OutputHost& host, std::string* why_not);
+  bool needs_display;  // tried only when DISPLAY or WAYLAND_DISPLAY names one
+  bool automatic;      // tried, in the table's order, when none is asked for
+};
+
+// The rows, in the order a run that asks for none tries them.
+std::span<const OutputEntry> Outputs();
+// The row of that name; null when there is none.
+const OutputEntry* FindOutput(std::string_view name);
+// Tests put a table of their own in place; an empty one goes back to the built-in.
+void SetOutputsForTesting(std::span<const OutputEntry> outputs);
+
+}  // namespace video

@@ -1,0 +1,109 @@
+// The outputs' table: an output added by its row alone, as a module the loader finds
+// by its name (tests/stub_output_module.cpp, built beside this program as
+// quib-stub.so, and quib-mute.so, a copy without quib_open_mute_output), and the
+// video setting's values taken from the rows.
+#include "video/output_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+#include "settings/table.h"
+#include "video/output.h"
+
+namespace {
+
+using video::OutputEntry;
+
+std::vector<std::vector<LPARAM>> posted;
+
+void Record(UINT message, WPARAM wParam, LPARAM lParam) {
+  posted.push_back({static_cast<LPARAM>(message), static_cast<LPARAM>(wParam), lParam});
+}
+
+class OutputTableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    rows_.assign(video::Outputs().begin(), video::Outputs().end());
+    // Rows a run that asks for none never tries, so only --video reaches them.
+    rows_.push_back({"stub", "the stub", nullptr, false, false});
+    rows_.push_back({"absent", "the absent one", nullptr, false, false});
+    rows_.push_back({"mute", "the mute one", nullptr, false, false});
+    video::SetOutputsForTesting(rows_);
+    posted.clear();
+  }
+  void TearDown() override {
+    video::ShutdownOutput();
+    video::SetOutputsForTesting({});
+    settings::SetCurrent(settings::Settings{});
+  }
+
+  // Opens the output QUIB_VIDEO names, as start-up does; false with the refusal.
+  static bool OpenAsked(const char* variable, std::string* error) {
+    const char* environment[] = {variable, nullptr};
+    settings::Settings s;
+    if (!settings::Parse(environment, &s, error)) return false;
+    s.video_from = variable;
+    settings::SetCurrent(s);
+    return video::OpenActiveOutput(video::OutputHost{Record, -1}, error);
+  }
+
+  std::vector<OutputEntry> rows_;
+};
+
+TEST_F(OutputTableTest, AnOutputAddedByItsRowOpensFromItsModuleAndShowsTheFrames) {
+  std::string error;
+  ASSERT_TRUE(OpenAsked("QUIB_VIDEO=stub", &error)) << error;
+  video::Output& output = video::ActiveOutput();
+  EXPECT_STREQ(output.Name(), "stub");
+  const uint8_t pixels[4] = {77, 1, 2, 3};
+  const PALETTEENTRY palette[256] = {};
+  EXPECT_EQ(output.Present({pixels, 4, 1, 4, palette, 1}), DD_OK);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0], (std::vector<LPARAM>{WM_USER, 77, 4}));
+}
+
+TEST_F(OutputTableTest, AModuleThatCantBeLoadedIsRefusedNamingItsFile) {
+  std::string error;
+  EXPECT_FALSE(OpenAsked("QUIB_VIDEO=absent", &error));
+  EXPECT_EQ(error.rfind("quib: QUIB_VIDEO=absent asks for the absent one, but the absent module can't be loaded: ", 0),
+            0u)
+      << error;
+  EXPECT_NE(error.find("quib-absent.so"), std::string::npos) << error;
+}
+
+TEST_F(OutputTableTest, AModuleWithoutItsEntryIsRefusedNamingTheEntry) {
+  std::string error;
+  EXPECT_FALSE(OpenAsked("QUIB_VIDEO=mute", &error));
+  EXPECT_NE(error.find("quib-mute.so has no quib_open_mute_output"), std::string::npos) << error;
+}
+
+TEST_F(OutputTableTest, TheVideoSettingTakesTheRowsNamesAndNoOther) {
+  std::string error;
+  const char* unknown[] = {"QUIB_VIDEO=nosuch", nullptr};
+  settings::Settings s;
+  EXPECT_FALSE(settings::Parse(unknown, &s, &error));
+  std::string names;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (i > 0) names += i + 1 == rows_.size() ? " or " : ", ";
+    names += rows_[i].name;
+  }
+  EXPECT_NE(error.find(names), std::string::npos) << error;
+  const char* stub[] = {"QUIB_VIDEO=stub", nullptr};
+  ASSERT_TRUE(settings::Parse(stub, &s, &error)) << error;
+  EXPECT_EQ(s.video, "stub");
+}
+
+TEST(OutputTable, HelpShowsTheBuiltInRowsInTheirOrder) {
+  std::string values;
+  for (const OutputEntry& entry : video::Outputs()) {
+    if (!values.empty()) values += '|';
+    values += entry.name;
+  }
+  EXPECT_EQ(values, "window|headless");
+  EXPECT_EQ(settings::FindByName("video")->values, values);
+}
+
+}  // namespace
