@@ -275,8 +275,8 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
 }
 
 bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
-  const RoutedKey routed =
-      RouteKey({key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod});
+  const RoutedKey routed = RouteKey(
+      KeyEventOf(key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod));
   switch (routed.action) {
     case KeyAction::None: return false;
     case KeyAction::FullscreenToggle: ToggleFullscreen(); return false;

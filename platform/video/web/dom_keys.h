@@ -1,16 +1,13 @@
-// The page's keyboard events (KeyboardEvent.code and .key) as Windows keys.
+// The page's keyboard events (KeyboardEvent.code and .key) as the key map's events.
 #pragma once
 
-#include <optional>
-
-#include "video/key_message.h"
+#include "video/key_route.h"
 
 namespace video {
 
 // code names the physical key by its place on a US keyboard ("KeyQ", "Digit1",
-// "Escape"); key is the character it types, when it types one. Letters follow the
-// layout, as on the desktop (the key that types "a" is 'A'); every other key is named
-// by its place. Nothing for keys Windows has no virtual-key code for.
-std::optional<WindowsKey> MapDomKey(const char* code, const char* key);
+// "Escape"), which is the W3C's name of its USB HID usage; key is the character it
+// types, when it types one, which gives the letter a key types under the layout.
+KeyEvent DomKeyEvent(bool down, bool repeat, const char* code, const char* key, bool alt, bool ctrl);
 
 }  // namespace video

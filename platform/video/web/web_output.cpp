@@ -99,11 +99,9 @@ bool WebOutput::TakeInput() {
   switch (input.kind) {
     case 1:
     case 2: {
-      const std::optional<WindowsKey> key = MapDomKey(input.code, input.key);
-      if (!key) return true;  // taken, but nothing Windows would name
-      const HostMessage m =
-          KeyMessageFor(*key, KeyState{input.kind == 1, input.repeat != 0, input.alt != 0, input.ctrl != 0});
-      host_.Post(m.message, m.wParam, m.lParam);
+      const std::optional<HostMessage> m = KeyMessage(
+          DomKeyEvent(input.kind == 1, input.repeat != 0, input.code, input.key, input.alt != 0, input.ctrl != 0));
+      if (m) host_.Post(m->message, m->wParam, m->lParam);  // else taken, but nothing Windows would name
       return true;
     }
     case 3:

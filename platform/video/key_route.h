@@ -1,0 +1,44 @@
+// Where a key goes, whichever output read it: to one of the platform's own actions
+// (Alt+Enter, F9, F12, Pause), to the demo as a window message, or nowhere.
+#pragma once
+
+#include <optional>
+
+#include "video/key_message.h"
+#include "video/keys.h"
+
+namespace video {
+
+// A key as an output reads it, in the key map's terms (video/keys.h).
+struct KeyEvent {
+  bool down;
+  bool repeat;     // held down: the keyboard's own repeat
+  HidUsage usage;  // the key's place; 0 for a key with no usage
+  char letter;     // the letter it types under the layout, 'A'..'Z', else 0
+  bool alt;        // Alt held
+  bool ctrl;       // Ctrl held
+};
+
+// The key's message (KeyMessageFor); nothing for keys MapKey doesn't know.
+std::optional<HostMessage> KeyMessage(const KeyEvent& key);
+
+// Alt+Enter: the output's own switch between full screen and a window, which the
+// demo never sees (like alt-tab).
+bool IsFullscreenToggle(const KeyEvent& key);
+
+// The keys the platform keeps for itself besides Alt+Enter, never passed to the demo.
+enum class PlatformKey { None, NextScale, Screenshot, Pause };
+// F9 the next scale, F12 a screenshot, Pause (or Ctrl+Break's key) freezing the picture.
+PlatformKey PlatformKeyOf(const KeyEvent& key);
+
+// What a key event does: one of the platform's own actions, a message for the demo,
+// or nothing. The platform's keys act once, when first pressed; their repeats and
+// releases go nowhere, so the demo never sees half of a key.
+enum class KeyAction { None, ToDemo, FullscreenToggle, NextScale, Screenshot, Pause };
+struct RoutedKey {
+  KeyAction action;
+  HostMessage message;  // for ToDemo
+};
+RoutedKey RouteKey(const KeyEvent& key);
+
+}  // namespace video
