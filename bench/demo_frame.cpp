@@ -30,12 +30,8 @@ class LookupOutput final : public video::Output {
   void RestoreMode() override {}
   HRESULT Present(const video::Frame& frame) override {
     const int64_t start = lookup_ns ? Now() : 0;
-    if (!built_ || frame.palette_version != version_) {
-      video::BuildLookup(frame.palette, lookup_);
-      version_ = frame.palette_version;
-      built_ = true;
-    }
-    video::ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup_,
+    const uint32_t* lookup = lookup_.Argb(frame.palette, frame.palette_version);
+    video::ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup,
                          reinterpret_cast<uint8_t*>(picture.data()), kWidth * 4);
     if (lookup_ns) *lookup_ns += Now() - start;
     return DD_OK;
@@ -53,9 +49,7 @@ class LookupOutput final : public video::Output {
   int64_t* lookup_ns = nullptr;  // when set, the lookup's time is added here
 
  private:
-  uint32_t lookup_[256] = {};
-  uint64_t version_ = 0;
-  bool built_ = false;
+  video::PaletteCache lookup_;
 };
 
 LookupOutput* output = nullptr;

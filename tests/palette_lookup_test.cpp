@@ -51,6 +51,45 @@ TEST(BuildRgbaLookup, EachEntryIsItsBytesInCanvasOrder) {
   }
 }
 
+// The cache builds its colours again exactly when the palette's version or the
+// format differs from the last call's, or after Forget.
+TEST(PaletteCache, RebuildsOnlyForANewVersionOrFormat) {
+  const std::vector<PALETTEENTRY> palette = TestPalette();
+  int built = 0;
+  const auto grey = [&built](uint8_t r, uint8_t, uint8_t) {
+    built += 1;
+    return uint32_t{r};
+  };
+  PaletteCache cache;
+  const struct {
+    uint64_t version;
+    uint32_t format;
+    bool rebuilt;
+  } kCalls[] = {{7, 1, true}, {7, 1, false}, {8, 1, true}, {8, 2, true}, {8, 2, false}, {7, 2, true}};
+  for (const auto& call : kCalls) {
+    const int before = built;
+    const uint32_t* colours = cache.Colours(palette.data(), call.version, call.format, grey);
+    EXPECT_EQ(built - before, call.rebuilt ? 256 : 0) << call.version << " " << call.format;
+    EXPECT_EQ(colours[200], 200u);
+  }
+  cache.Forget();
+  const int before = built;
+  cache.Colours(palette.data(), 7, 2, grey);
+  EXPECT_EQ(built - before, 256);
+}
+
+// The ARGB and canvas lookups share one cache only by building again between them.
+TEST(PaletteCache, ArgbAndRgbaAreTheLookupsOfTheirFormats) {
+  const std::vector<PALETTEENTRY> palette = TestPalette();
+  uint32_t argb[256], rgba[256];
+  BuildLookup(palette.data(), argb);
+  BuildRgbaLookup(palette.data(), rgba);
+  PaletteCache cache;
+  EXPECT_EQ(std::memcmp(cache.Argb(palette.data(), 1), argb, sizeof argb), 0);
+  EXPECT_EQ(std::memcmp(cache.Rgba(palette.data(), 1), rgba, sizeof rgba), 0);
+  EXPECT_EQ(cache.Argb(nullptr, 2)[33], 0xFF000000u);
+}
+
 // A 5x3 frame in rows of 8 bytes into 32-bit rows of 7 pixels: every pixel is its
 // index's colour, and the bytes past each row's end stay as they were.
 TEST(ExpandIndices, FillsTheAreaAndNothingElse) {

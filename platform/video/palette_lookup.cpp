@@ -1,4 +1,7 @@
+// The palette step: the lookups and the row loop chosen by processor variant.
 #include "video/palette_lookup.h"
+
+#include <cstring>
 
 #include "cpu/variant.h"
 #include "video/palette_lookup_simd.h"
@@ -36,19 +39,13 @@ void ExpandRowPlain(const uint8_t* __restrict indices, int width, const uint32_t
 }  // namespace rows
 
 void BuildLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
-  for (int i = 0; i < 256; ++i) {
-    uint32_t rgb = 0;
-    if (palette) rgb = uint32_t{palette[i].peRed} << 16 | uint32_t{palette[i].peGreen} << 8 | palette[i].peBlue;
-    lookup[i] = 0xFF000000u | rgb;
-  }
+  PaletteCache cache;
+  std::memcpy(lookup, cache.Argb(palette, 0), sizeof(uint32_t) * 256);
 }
 
 void BuildRgbaLookup(const PALETTEENTRY* palette, uint32_t lookup[256]) {
-  for (int i = 0; i < 256; ++i) {
-    uint32_t bgr = 0;
-    if (palette) bgr = uint32_t{palette[i].peBlue} << 16 | uint32_t{palette[i].peGreen} << 8 | palette[i].peRed;
-    lookup[i] = 0xFF000000u | bgr;
-  }
+  PaletteCache cache;
+  std::memcpy(lookup, cache.Rgba(palette, 0), sizeof(uint32_t) * 256);
 }
 
 void ExpandIndices(const uint8_t* indices, int indices_pitch, int width, int height, const uint32_t lookup[256],

@@ -50,9 +50,7 @@ class RendererPresenter final : public Presenter {
   SDL_RendererInfo info_;
   SDL_Texture* texture_ = nullptr;  // the mode's size, or the fit picture's
   int texture_w_ = 0, texture_h_ = 0;
-  uint32_t lookup_[256] = {};
-  uint64_t lookup_version_ = 0;
-  bool lookup_built_ = false;
+  PaletteCache lookup_;  // in the texture's format, ARGB8888
   PictureScaler scaler_;
   PixelRect place_{0, 0, 0, 0};
   SDL_Rect bars_[4] = {};
@@ -73,11 +71,7 @@ bool RendererPresenter::Texture(int width, int height) {
 }
 
 bool RendererPresenter::Draw(const Frame& frame, const PixelRect& place) {
-  if (!lookup_built_ || frame.palette_version != lookup_version_) {
-    BuildLookup(frame.palette, lookup_);
-    lookup_version_ = frame.palette_version;
-    lookup_built_ = true;
-  }
+  const uint32_t* lookup = lookup_.Argb(frame.palette, frame.palette_version);
   // A whole multiple (or a picture too large for a texture) is scaled by the GPU.
   const bool whole =
       place.w % frame.width == 0 && place.h % frame.height == 0 && place.w / frame.width == place.h / frame.height;
@@ -88,7 +82,7 @@ bool RendererPresenter::Draw(const Frame& frame, const PixelRect& place) {
   void* pixels = nullptr;
   int pitch = 0;
   if (!SdlOk(SDL_LockTexture(texture_, nullptr, &pixels, &pitch), "SDL_LockTexture")) return false;
-  scaler_.Draw({frame.pixels, frame.pitch, frame.width, frame.height}, lookup_, {0, 0, texture_w_, texture_h_},
+  scaler_.Draw({frame.pixels, frame.pitch, frame.width, frame.height}, lookup, {0, 0, texture_w_, texture_h_},
                {static_cast<uint8_t*>(pixels), pitch, texture_w_, texture_h_});
   SDL_UnlockTexture(texture_);
   if (!(place == place_)) {

@@ -42,16 +42,11 @@ class SurfacePresenter final : public Presenter {
   bool TakeSurface();
 
  private:
-  void BuildColours(const Frame& frame);
-
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;  // the window's; SDL makes a new one when the window is resized
   SDL_Surface* staging_ = nullptr;  // 32-bit, for a window of another depth
   SDL_Surface* drawn_ = nullptr;    // surface_ or staging_
-  uint32_t format_ = 0;             // the pixel format the colours were built for
-  uint32_t colours_[256] = {};
-  uint64_t colours_version_ = 0;
-  bool colours_built_ = false;
+  PaletteCache colours_;
   PictureScaler scaler_;
   PixelRect place_{0, 0, 0, 0};
   int surface_w_ = 0, surface_h_ = 0;
@@ -83,19 +78,6 @@ bool SurfacePresenter::TakeSurface() {
   return true;
 }
 
-// The palette in the surface's own pixel format, alpha opaque where it has one.
-void SurfacePresenter::BuildColours(const Frame& frame) {
-  const SDL_PixelFormat* format = drawn_->format;
-  if (colours_built_ && frame.palette_version == colours_version_ && format->format == format_) return;
-  for (int i = 0; i < 256; ++i) {
-    const PALETTEENTRY entry = frame.palette ? frame.palette[i] : PALETTEENTRY{0, 0, 0, 0};
-    colours_[i] = SDL_MapRGB(format, entry.peRed, entry.peGreen, entry.peBlue);
-  }
-  format_ = format->format;
-  colours_version_ = frame.palette_version;
-  colours_built_ = true;
-}
-
 bool SurfacePresenter::Draw(const Frame& frame, const PixelRect& place) {
   if (!TakeSurface()) return false;
   if (SDL_MUSTLOCK(drawn_) && !SdlOk(SDL_LockSurface(drawn_), "SDL_LockSurface")) return false;
@@ -105,8 +87,12 @@ bool SurfacePresenter::Draw(const Frame& frame, const PixelRect& place) {
     whole_ = true;
   }
   place_ = place;
-  BuildColours(frame);
-  scaler_.Draw({frame.pixels, frame.pitch, frame.width, frame.height}, colours_, place,
+  // The palette in the surface's own pixel format, alpha opaque where it has one.
+  const SDL_PixelFormat* format = drawn_->format;
+  const uint32_t* colours =
+      colours_.Colours(frame.palette, frame.palette_version, format->format,
+                       [format](uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(format, r, g, b); });
+  scaler_.Draw({frame.pixels, frame.pitch, frame.width, frame.height}, colours, place,
                {static_cast<uint8_t*>(drawn_->pixels), drawn_->pitch, drawn_->w, drawn_->h});
   if (SDL_MUSTLOCK(drawn_)) SDL_UnlockSurface(drawn_);
   if (drawn_ != surface_) {

@@ -48,9 +48,7 @@ class WebOutput final : public Output {
   int mode_h_ = 0;
   bool open_ = false;
   std::vector<uint8_t> rgba_;
-  uint32_t lookup_[256] = {};
-  uint64_t lookup_version_ = 0;
-  bool lookup_built_ = false;
+  PaletteCache lookup_;  // in the canvas's byte order
   std::optional<FrameGate> gate_;
 };
 
@@ -61,7 +59,7 @@ HRESULT WebOutput::SetMode(HWND window, const char* title, int width, int height
   mode_w_ = width;
   mode_h_ = height;
   open_ = true;
-  lookup_built_ = false;
+  lookup_.Forget();
   const settings::Settings& s = settings::Current();
   gate_.emplace(s.refresh_host ? 0 : (s.refresh_hz > 0 ? s.refresh_hz : 60));
   return DD_OK;
@@ -75,13 +73,9 @@ void WebOutput::RestoreMode() {
 
 HRESULT WebOutput::Present(const Frame& frame) {
   if (!open_) return DDERR_SURFACELOST;
-  if (!lookup_built_ || frame.palette_version != lookup_version_) {
-    BuildRgbaLookup(frame.palette, lookup_);
-    lookup_version_ = frame.palette_version;
-    lookup_built_ = true;
-  }
+  const uint32_t* lookup = lookup_.Rgba(frame.palette, frame.palette_version);
   rgba_.resize(static_cast<size_t>(frame.width) * frame.height * 4);
-  ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup_, rgba_.data(), frame.width * 4);
+  ExpandIndices(frame.pixels, frame.pitch, frame.width, frame.height, lookup, rgba_.data(), frame.width * 4);
   while (!gate_->Reached(quib_page_next_frame())) {
   }
   int32_t page_w = 0, page_h = 0;
