@@ -4,6 +4,7 @@
 #include "video/capture.h"
 #include "video/pause.h"
 #include "video/screenshot.h"
+#include "video/title_feedback.h"
 
 namespace video {
 namespace {
@@ -27,6 +28,7 @@ HRESULT ShowFrame(const Frame& frame) {
   if (SUCCEEDED(result)) {
     // The frame is on screen now: what a screenshot must hold, and what Pause holds.
     TakeScreenshotIfAsked(frame_count, frame);
+    RefreshTitle();
     result = HoldWhilePaused(frame);
   }
   if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();

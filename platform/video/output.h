@@ -63,6 +63,9 @@ class Output {
   virtual void WindowVisible(bool visible) { (void)visible; }
   // SetCursor: a null cursor hides the pointer over the window.
   virtual void CursorVisible(bool visible) { (void)visible; }
+  // What the platform's keys did (video/title_feedback.h), shown after the window's
+  // title as "Title — words"; empty: the title alone.
+  virtual void SetTitleFeedback(const std::string& words) { (void)words; }
 };
 
 // Chooses and opens the output from settings::Current(), saying which in one line on

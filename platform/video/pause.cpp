@@ -5,6 +5,7 @@
 
 #include "video/flip.h"
 #include "video/screenshot.h"
+#include "video/title_feedback.h"
 
 namespace video {
 namespace {
@@ -24,16 +25,21 @@ bool Paused() { return paused; }
 HRESULT HoldWhilePaused(const Frame& frame) {
   if (!paused) return DD_OK;
   std::fprintf(stderr, "quib: paused at frame %" PRIu64 " (Pause resumes)\n", FrameCount());
+  SetTitleState(TitleState::Paused, true);
+  RefreshTitle();
   HRESULT result = DD_OK;
   while (paused) {
     if (ActiveHost().WakePending()) break;  // a signal: the demo is to end
     ActiveOutput().PumpEvents(kHoldSliceMs);
     TakeScreenshotIfAsked(FrameCount(), frame);
+    RefreshTitle();
     if (!paused) break;
     result = ActiveOutput().Present(frame);
     if (FAILED(result)) break;
   }
   paused = false;
+  SetTitleState(TitleState::Paused, false);
+  RefreshTitle();
   std::fprintf(stderr, "quib: resumed at frame %" PRIu64 "\n", FrameCount());
   return result;
 }

@@ -11,6 +11,7 @@
 
 #include "kernel/user_dirs.h"
 #include "video/capture.h"
+#include "video/title_feedback.h"
 
 namespace video {
 namespace {
@@ -58,6 +59,7 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
   std::string error;
   const std::string path = WriteScreenshot(ScreenshotFolders(kernel::UserDirPath(kernel::kPicturesDir)),
                                            ScreenshotName(local, frame_number), frame, &error);
+  NoteInTitle(path.empty() ? "screenshot not saved" : "screenshot saved");
   if (path.empty()) {
     std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not written: %s\n", frame_number, error.c_str());
     return;

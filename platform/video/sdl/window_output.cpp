@@ -21,6 +21,8 @@
 #include "video/sdl/keymap.h"
 #include "video/sdl/x11_connection.h"
 #include "video/sdl/x11_guarded_output.h"
+#include "video/sdl/x11_title.h"
+#include "video/title_feedback.h"
 #include "video/window_module.h"
 
 namespace video {
@@ -51,6 +53,7 @@ class WindowOutput final : public Output {
   void ScreenSize(int* width, int* height) override;
   void WindowVisible(bool visible) override;
   void CursorVisible(bool visible) override;
+  void SetTitleFeedback(const std::string& words) override;
 
  private:
   void StartPacing();
@@ -75,6 +78,8 @@ class WindowOutput final : public Output {
   //  4. presenter_ shows it, as often as the pacer says (pacing.h).
   OutputHost host_;
   HWND process_window_ = nullptr;  // the window the mode was set for
+  std::string title_;              // the process window's, from SetMode
+  std::string title_words_;        // the keys' feedback after it
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   int mode_w_ = 0;
@@ -118,12 +123,14 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     if (!Ok(SDL_GetDisplayBounds(0, &place), "SDL_GetDisplayBounds"))
       place = {0, 0, multiple * width, multiple * height};
   }
-  window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
+  title_ = title ? title : "";
+  window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!window_) {
     Complain("SDL_CreateWindow");
     return DDERR_GENERIC;
   }
   WatchX11Connection(window_);
+  SetTitleFeedback(title_words_);
   std::string said;
   presenter_ = ChoosePresenter(window_, s.present, s.vsync, &said);
   if (!presenter_) {
@@ -283,6 +290,7 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
     case KeyAction::NextScale:
       scale_ = NextScale(scale_);
       std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
+      NoteInTitle(std::string("scale ") + ScaleName(scale_));
       return false;
     case KeyAction::Screenshot: AskScreenshot(); return false;
     case KeyAction::Pause: TogglePause(); return false;
@@ -413,6 +421,16 @@ void WindowOutput::WindowVisible(bool visible) {
   if (!lost_ && presenter_) presenter_->ShowBlack();
 }
 
+void WindowOutput::SetTitleFeedback(const std::string& words) {
+  title_words_ = words;
+  if (!window_ || X11ConnectionLost()) return;
+  if (words.empty()) {
+    SetWindowTitle(window_, title_, title_);
+    return;
+  }
+  SetWindowTitle(window_, title_ + " \xe2\x80\x94 " + words, title_ + " - " + words);  // an em dash in UTF-8
+}
+
 void WindowOutput::CursorVisible(bool visible) {
   if (X11ConnectionLost()) return;
   Ok(SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE), "SDL_ShowCursor");
@@ -430,6 +448,13 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   // A window's surface is its own pixels shared with the X server, not a texture of
   // a renderer SDL would make behind it (video/sdl/surface_presenter.cpp).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window belongs to its desktop entry: its class (X11's WM_CLASS, Wayland's app
+  // id) is the entry's id, by which docks tie it to its launcher and icon. SDL 2.26
+  // takes it from these variables, later ones from the SDL_APP_ID hint; a class the
+  // user gave is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", QUIB_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", QUIB_APP_ID, 0);
+  SDL_SetHintWithPriority("SDL_APP_ID", QUIB_APP_ID, SDL_HINT_DEFAULT);
   InstallX11Handlers();
   // Only a real display will do: left to itself SDL tries Wayland without a
   // compositor (and says so on stderr) and falls back to its offscreen driver, which

@@ -52,6 +52,9 @@ class X11GuardedOutput final : public Output {
   void CursorVisible(bool visible) override {
     Guarded([&] { inner_->CursorVisible(visible); });
   }
+  void SetTitleFeedback(const std::string& words) override {
+    Guarded([&] { inner_->SetTitleFeedback(words); });
+  }
 
  private:
   // False when the connection is lost, now or before: the inner output is then
