@@ -1,3 +1,4 @@
+// ReleaseDisplay: gives the display back at shutdown.
 #include <ddraw.h>
 
 #include "app/shell.h"

@@ -1,3 +1,4 @@
+// WindowProc: Escape closes the window; on destroy the error box, the release, the quit.
 #include <windows.h>
 
 #include "app/shell.h"

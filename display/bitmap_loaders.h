@@ -1,3 +1,4 @@
+// The bitmap and palette loaders: resources or .bmp files into surfaces and a palette.
 #pragma once
 
 #include <cstdint>

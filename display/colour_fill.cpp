@@ -1,3 +1,4 @@
+// ColourFill: one palette index over a rectangle, as one colour-fill blit.
 #include "display/colour_fill.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The shared colour fill of every surface.
 #pragma once
 
 #include <ddraw.h>

@@ -1,3 +1,4 @@
+// The display's set-up, called once by WinMain.
 #pragma once
 
 #include <ddraw.h>

@@ -1,3 +1,4 @@
+// The DirectDraw object and the eight surfaces, each in one process-wide pointer.
 #include "display/surfaces.h"
 
 LPDIRECTDRAW DirectDrawObject = nullptr;

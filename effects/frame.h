@@ -1,3 +1,4 @@
+// The frame: its composition in VideoBuffer and its copy into BackBuffer.
 #pragma once
 
 #include <ddraw.h>

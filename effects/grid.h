@@ -1,3 +1,4 @@
+// The stretched grid background: its dash pattern and its step.
 #pragma once
 
 #include <cstdint>

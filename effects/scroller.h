@@ -1,3 +1,4 @@
+// The two text scrollers: their state, their texts and their step.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The logo on its looping path: the path and its step.
 #pragma once
 
 #include <cstdint>

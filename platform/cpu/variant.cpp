@@ -1,3 +1,4 @@
+// The processor variant of the pixel loops: what the machine supports, the best chosen once.
 #include "cpu/variant.h"
 
 #include <initializer_list>

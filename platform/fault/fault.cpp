@@ -1,3 +1,4 @@
+// QUIB_FAULT's operations, its parser, and the counts of each operation's calls.
 #include "fault/fault.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// DIB-section bitmaps: their pixels read by row, index and colour, and GetObjectA.
 #include "gdi/bitmap.h"
 
 #include <bit>

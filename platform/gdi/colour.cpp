@@ -1,3 +1,4 @@
+// The default palette and the nearest-index match of a COLORREF.
 #include "gdi/colour.h"
 
 #include <array>

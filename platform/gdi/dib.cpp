@@ -1,3 +1,4 @@
+// Device-independent bitmaps read from their headers, colour tables and rows.
 #include "gdi/dib.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The registry of live GDI objects; memory device contexts, SelectObject, DeleteObject.
 #include "gdi/objects.h"
 
 #include <unordered_set>

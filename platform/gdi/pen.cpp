@@ -1,3 +1,4 @@
+// CreatePen: cosmetic pens one pixel wide, solid or null.
 #include "gdi/pen.h"
 
 // Cosmetic pens one pixel wide: PS_SOLID draws, PS_NULL draws nothing. Width 0 means

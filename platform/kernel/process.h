@@ -1,3 +1,4 @@
+// The process: its command line and its module handle.
 #pragma once
 
 #include "windows.h"

@@ -1,3 +1,4 @@
+// _controlfp: the precision control word, the x87's own where there is one, else kept here.
 #include "kernel/runtime.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Standard streams opened on /dev/null when the process starts without them.
 #include "kernel/standard_streams.h"
 
 #include <fcntl.h>

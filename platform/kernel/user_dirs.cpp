@@ -1,3 +1,4 @@
+// The user's pictures and videos folders from XDG variables and user-dirs.dirs.
 #include "kernel/user_dirs.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// --help, --version and the manual's sections, made from the table of settings.
 #include "settings/help.h"
 
 #include <cctype>

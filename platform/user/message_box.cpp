@@ -1,3 +1,4 @@
+// MessageBoxA: one line on standard error, and the output's modal box.
 #include "video/output.h"
 
 #include <cstdio>

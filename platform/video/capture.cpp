@@ -1,3 +1,4 @@
+// QUIB_CAPTURE's frames, each written whole under its final name or not at all.
 #include "video/capture.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// ShowFrame: the count, capture, QUIB_ESCAPE_AFTER and the present of every flip.
 #include "video/flip.h"
 
 #include "settings/settings.h"

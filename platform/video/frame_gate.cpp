@@ -1,3 +1,4 @@
+// The emulated display's refreshes over a browser's animation frames.
 #include "video/frame_gate.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The headless output: nothing shown, flips paced only when a rate is asked for.
 #include "video/headless_output.h"
 
 #include <poll.h>

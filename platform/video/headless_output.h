@@ -1,3 +1,4 @@
+// The output that shows nothing, for tests and capture.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The key messages' lParam bits and the letters' scan codes.
 #include "video/key_message.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// When a window's flip is shown: the emulated refresh against the host's.
 #include "video/pacing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Pause: the held flip and what still runs while it waits.
 #include "video/pause.h"
 
 #include <cinttypes>

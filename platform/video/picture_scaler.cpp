@@ -1,3 +1,4 @@
+// The one-pass lookup and scaling: whole multiples as blocks, the fit by area.
 #include "video/picture_scaler.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The ticks of an emulated display on the monotonic clock.
 #include "video/refresh_clock.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The emulated display's refresh, as a clock flips wait on.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The picture's place and size in a drawable, and the bars around it.
 #include "video/scaling.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// F12's screenshot: the frame on screen written once it is shown.
 #include "video/screenshot.h"
 
 #include <fcntl.h>

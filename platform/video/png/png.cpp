@@ -1,3 +1,4 @@
+// Indexed PNG files written through libpng, loaded when first needed.
 #include "video/png/png.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// A signal ends a modal message box that SDL shows from a child process.
 #include "video/sdl/box_signal_watch.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// QUIB_PRESENT's choice between the renderer and the window's surface.
 #include "video/sdl/choose_presenter.h"
 
 #include "video/sdl/gl_limits.h"

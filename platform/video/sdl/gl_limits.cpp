@@ -1,3 +1,4 @@
+// Whether the address-space and stack limits leave the GL driver room to load.
 #include "video/sdl/gl_limits.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// Whether SDL's renderer is a real GPU or a software rasteriser.
 #include "video/sdl/renderer_probe.h"
 
 #include <unistd.h>

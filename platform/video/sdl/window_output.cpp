@@ -1,3 +1,4 @@
+// The SDL2 window output: the mode, the present, input and the message box.
 #include "video/sdl/window_output.h"
 
 #include <SDL2/SDL.h>

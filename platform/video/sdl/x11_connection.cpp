@@ -1,3 +1,4 @@
+// The X connection's loss and refusals caught instead of Xlib's exit().
 #include "video/sdl/x11_connection.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,4 @@
+// The window output called only while the X connection lives.
 #include "video/sdl/x11_guarded_output.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The web output: the page's canvas, its animation frames and its keys.
 #include "video/web/web_output.h"
 
 #include <cstdio>
