@@ -14,7 +14,8 @@ HWND ProcessWindow();
 void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT post WM_CLOSE to the process window, so Ctrl+C
-// or a closed terminal ends the demo through the same path as Escape. SIGPIPE and
+// or a closed terminal ends the demo through the same path as Escape; one that the
+// queue has not taken within a second, or a second signal, ends the process at once. SIGPIPE and
 // SIGXFSZ are ignored: writes to a closed pipe or past a file-size limit fail instead.
 // Installed before any library starts, so that none of them picks these up first.
 void InstallSignalHandlers();

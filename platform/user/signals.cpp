@@ -2,7 +2,16 @@
 // handler only sets a flag and writes a byte to a pipe; the queue does the rest on the
 // main thread. The pipe stays readable until the queue takes the signal, so every wait
 // that polls it (the refresh tick, the message wait, a message box) ends at once.
+//
+// A main thread blocked where no wait polls the pipe (inside Xlib, on a server that
+// was stopped or never answers) would never take it, so a stop escalates: the first
+// signal also sets an alarm, and if the queue has not taken the close request when it
+// rings (a second), or when the ending it started is still not over two seconds after
+// that, or at once on a second signal, the process ends by the signal's own default
+// action, the status a shell expects of it. Captured files are renamed onto their
+// names only when whole, so this leaves none torn.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,26 +22,64 @@
 namespace user {
 namespace {
 
-volatile sig_atomic_t signal_pending = 0;
+// The close request's grace, then the grace of the ending it started.
+constexpr unsigned kTakeGraceSeconds = 1;
+constexpr unsigned kEndingGraceSeconds = 2;
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile sig_atomic_t signal_pending = 0;  // a close request not yet posted
+volatile sig_atomic_t first_signal = 0;    // the stop's signal; 0 until one came
+volatile sig_atomic_t close_taken = 0;     // the queue posted the close request
 int wake_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
+// The signal's default action, from inside a handler: only async-signal-safe calls.
+[[noreturn]] void EndBy(int signal) {
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal, &default_action, nullptr);
+  sigset_t just_it;
+  sigemptyset(&just_it);
+  sigaddset(&just_it, signal);
+  sigprocmask(SIG_UNBLOCK, &just_it, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a default action that does not end (none of these)
+}
+
+void OnStop(int signal) {
+  if (first_signal != 0) EndBy(signal);
+  first_signal = signal;
   signal_pending = 1;
   if (wake_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
   }
+  alarm(kTakeGraceSeconds);
+}
+
+void OnAlarm(int) {
+  if (first_signal == 0) EndBy(SIGALRM);  // not a stop's alarm: SIGALRM as it was
+  EndBy(first_signal);
+}
+
+void Arm(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // The alarm and the stops keep out of each other's way: each handler reads what
+  // the others write.
+  for (const int stop : kStops) sigaddset(&action.sa_mask, stop);
+  sigaddset(&action.sa_mask, SIGALRM);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
 void InstallSignalHandlers() {
   if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int close_request : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(close_request, &action, nullptr);
+  for (const int stop : kStops) Arm(stop, OnStop);
+  Arm(SIGALRM, OnAlarm);
   // A write to a closed pipe (standard error into `head -0`) fails with EPIPE instead
   // of ending the demo.
   signal(SIGPIPE, SIG_IGN);
@@ -46,15 +93,21 @@ int SignalWakeFd() { return wake_pipe[0]; }
 bool TakeSignal() {
   if (!signal_pending) return false;
   // A close request only means something once the window exists; until then the
-  // signal stays pending and is delivered as soon as it does.
+  // signal stays pending and is delivered as soon as it does. A window that is gone
+  // already is a run that is ending: there is nothing left to close.
   HWND window = ProcessWindow();
-  if (!LookupWindow(window)) return false;
+  if (!window) return false;
+  const bool open = LookupWindow(window) != nullptr;
   signal_pending = 0;
   char drain[64];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain, sizeof drain) > 0) {
   }
-  PostHostMessage(WM_CLOSE, 0, 0);
-  return true;
+  if (!close_taken) {
+    close_taken = 1;
+    alarm(kEndingGraceSeconds);
+  }
+  if (open) PostHostMessage(WM_CLOSE, 0, 0);
+  return open;
 }
 
 }  // namespace user

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +15,27 @@
 #include <system_error>
 
 namespace video {
+namespace {
+
+// While a watch lives: this process, whose box SDL forks.
+std::atomic<pid_t> box_parent{0};
+
+// In the box's process, just forked: it ends with the thread that shows the box,
+// however that ends (a signal quib doesn't handle, SIGKILL), and by default on the
+// signals that end quib, rather than note them through quib's handlers.
+void OnForkChild() {
+  const pid_t parent = box_parent.load();
+  if (parent == 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);  // it ended before the line above
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM}) signal(stop, SIG_DFL);
+}
+
+}  // namespace
 
 BoxSignalWatch::BoxSignalWatch(int wake_fd) : wake_fd_(wake_fd), thread_id_(gettid()) {
+  [[maybe_unused]] static const bool registered = pthread_atfork(nullptr, nullptr, OnForkChild) == 0;
+  box_parent = getpid();
   children_before_ = Children();
   if (wake_fd_ < 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) return;
   try {
@@ -32,6 +53,7 @@ BoxSignalWatch::BoxSignalWatch(int wake_fd) : wake_fd_(wake_fd), thread_id_(gett
 BoxSignalWatch::~BoxSignalWatch() { Stop(); }
 
 bool BoxSignalWatch::Stop() {
+  box_parent = 0;
   if (watcher_.joinable()) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = write(stop_pipe_[1], &byte, 1);

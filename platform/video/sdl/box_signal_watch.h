@@ -3,7 +3,8 @@
 // user dismissed the box. While one of these watches lives, a signal ends the box's
 // process instead: SDL returns as if the box was closed, and the demo goes on to end.
 // (Where SDL shows its box in the process itself there is no child to end, and the
-// signal waits for the user as before.)
+// signal waits for the user as before.) The box's process ends with quib, and by
+// default on the signals that end quib: nothing leaves it orphaned on the screen.
 #pragma once
 
 #include <sys/types.h>
