@@ -85,13 +85,15 @@ uint64_t FrameNumberOf(std::string_view name) {
   return AllDigits(name, 6) ? std::stoull(std::string(name)) : 0;
 }
 
-// ".NNNNNN.png.P.part": a frame being written by process P.
+// ".NNNNNN.png.R.part": a frame being written, R sixteen random hex digits.
 bool IsPartName(std::string_view name) {
   if (!name.starts_with(".") || !name.ends_with(".part")) return false;
   name.remove_prefix(1);
   name.remove_suffix(5);
   const size_t png = name.find(".png.");
-  return png != std::string_view::npos && AllDigits(name.substr(0, png), 6) && AllDigits(name.substr(png + 5), 1);
+  if (png == std::string_view::npos || !AllDigits(name.substr(0, png), 6)) return false;
+  const std::string_view random = name.substr(png + 5);
+  return random.size() == 16 && random.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 int ExpectFramesAsModelled(const std::string& dir) {

@@ -43,7 +43,12 @@ void ReportCalls() { std::fprintf(stderr, "quib: calls made: %s\n", fault::Calls
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!kernel::OpenStandardStreams()) return 2;  // nowhere to say so, either
+  std::string streams_error;
+  if (!kernel::OpenStandardStreams(&streams_error)) {
+    // Standard error may well be open (standard input was the closed one): say why there.
+    if (kernel::StandardErrorOpen()) std::fprintf(stderr, "quib: %s\n", streams_error.c_str());
+    return 2;
+  }
   // Armed before any library starts, so that a signal during the output's set-up is
   // not lost, and the output can wait on the wake descriptor.
   user::InstallSignalHandlers();

@@ -5,22 +5,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace kernel {
 
-bool OpenStandardStreams() {
+bool OpenStandardStreams(std::string* why_not) {
+  constexpr const char* kNames[] = {"standard input", "standard output", "standard error"};
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lower ones are open by now, so the lowest free number is this one.
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened < 0) return false;
+    if (opened < 0) {
+      *why_not = std::string(kNames[fd]) + " is closed and /dev/null can't stand in for it: " + std::strerror(errno);
+      return false;
+    }
     if (opened != fd) {
       const bool moved = dup2(opened, fd) == fd;
+      const int dup_errno = errno;
       close(opened);
-      if (!moved) return false;
+      if (!moved) {
+        *why_not =
+            std::string(kNames[fd]) + " is closed and can't be opened onto /dev/null: " + std::strerror(dup_errno);
+        return false;
+      }
     }
   }
   return true;
 }
+
+bool StandardErrorOpen() { return fcntl(2, F_GETFD) != -1; }
 
 }  // namespace kernel

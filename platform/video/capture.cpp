@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "video/png/png.h"
+#include "video/whole_file.h"
 
 namespace video {
 namespace {
@@ -31,7 +31,8 @@ bool KernelView(int fd) {
 }  // namespace
 
 int OpenFolderForFiles(const std::string& dir, std::string* why_not) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: writing files in, and searching, is all a capture folder must allow.
+  const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *why_not = errno == ENOTDIR ? "not a folder" : std::strerror(errno);
     return -1;
@@ -51,43 +52,21 @@ int OpenFolderForFiles(const std::string& dir, std::string* why_not) {
 }
 
 bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error) {
-  // What holds the name now must be a plain file of its own, or nothing: a planted
-  // link or a shared file is neither written through nor replaced.
-  struct stat info;
-  if (fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
-      *error = "not a file of its own";
-      return false;
-    }
-  } else if (errno != ENOENT) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  // The process id keeps two runs into one folder apart; a run that was killed
-  // leaves at most this hidden name behind, never a torn frame under its own.
-  const std::string temporary = "." + name + "." + std::to_string(getpid()) + ".part";
-  const int fd = openat(dir_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bool written = WriteIndexedPng(fd, frame.pixels, frame.width, frame.height, frame.pitch, frame.palette, error);
-  // Flushed before the rename, so that after a power cut the name holds the whole
-  // picture or none of it.
-  if (written && fsync(fd) != 0) {
-    written = false;
-    *error = std::strerror(errno);
-  }
-  if (close(fd) != 0 && written) {
-    written = false;
-    *error = std::strerror(errno);
-  }
-  if (written && renameat(dir_fd, temporary.c_str(), dir_fd, name.c_str()) != 0) {
-    written = false;
-    *error = std::strerror(errno);
-  }
-  if (!written) unlinkat(dir_fd, temporary.c_str(), 0);
-  return written;
+  WholeFile file;
+  return file.Begin(dir_fd, name, error) &&
+         WriteIndexedPng(file.fd(), frame.pixels, frame.width, frame.height, frame.pitch, frame.palette, error) &&
+         file.Commit(error);
+}
+
+// Six digits up to 999,999, as scripts that read the names expect; from there a
+// letter for each digit more (a1000000.png, b10000000.png), which sorts after every
+// digit in any locale, so the names stay in frame order.
+std::string CaptureName(uint64_t frame_number) {
+  char name[40];
+  const int digits = std::snprintf(name + 1, sizeof name - 1, "%06" PRIu64 ".png", frame_number) - 4;
+  if (digits <= 6) return name + 1;
+  name[0] = static_cast<char>('a' + digits - 7);
+  return name;
 }
 
 bool OpenCapture(const std::string& dir, std::string* error) {
@@ -106,13 +85,12 @@ bool OpenCapture(const std::string& dir, std::string* error) {
 
 void CaptureFrame(uint64_t frame_number, const Frame& frame) {
   if (stopped || capture_fd < 0) return;
-  char name[32];
-  std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame_number);
+  const std::string name = CaptureName(frame_number);
   std::string error;
   if (WritePngAtomically(capture_fd, name, frame, &error)) return;
   stopped = true;
   std::fprintf(stderr, "quib: capture stopped at frame %" PRIu64 ": %s/%s: %s\n", frame_number, capture_dir.c_str(),
-               name, error.c_str());
+               name.c_str(), error.c_str());
 }
 
 bool CaptureStopped() { return stopped; }

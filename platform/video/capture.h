@@ -14,19 +14,20 @@ namespace video {
 // /sys). The descriptor, or -1 with the reason in *why_not.
 int OpenFolderForFiles(const std::string& dir, std::string* why_not);
 
-// Writes the frame as an indexed PNG named `name` in the folder open at dir_fd: to a
-// temporary name first, flushed to the disk, then renamed onto `name`, so that name
-// holds a complete picture or what it held before. Whatever was planted at `name`
-// (a link, a fifo, a folder, a file with other names) is left as it is and the
-// write refused. False with the reason; nothing of the attempt is left behind.
+// Writes the frame as an indexed PNG named `name` in the folder open at dir_fd, as a
+// WholeFile (video/whole_file.h): `name` holds a complete picture or what it held
+// before. Whatever was planted at `name` (a link, a fifo, a folder, a file with
+// other names) is left as it is and the write refused. False with the reason.
 bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error);
 
 // QUIB_CAPTURE: opens its folder for the run. False with the message to refuse the
 // setting with.
 bool OpenCapture(const std::string& dir, std::string* error);
-// Writes the frame as NNNNNN.png (flip number, six digits or more) in the capture
-// folder. The first failure (a full disk, say) stops capture for the rest of the
-// run with one message on standard error; the demo goes on.
+// The file name of flip number frame_number: 000123.png; past 999,999 a letter for
+// each digit more than six (a1234567.png), so that names sort in frame order.
+std::string CaptureName(uint64_t frame_number);
+// Writes the frame as CaptureName(frame_number) in the capture folder. The first failure (a full disk, say) stops
+// capture for the rest of the run with one message on standard error; the demo goes on.
 void CaptureFrame(uint64_t frame_number, const Frame& frame);
 // Whether capture has given up after a failure: the run then ends with status 1.
 bool CaptureStopped();
