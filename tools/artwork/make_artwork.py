@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the demo's artwork: res/glyphs.bmp (bitmap 122), res/logo.bmp
-(bitmap 123) and res/quib.ico.
+(bitmap 123), res/quib.ico and the desktop's icons, res/icons/.
 
     python3 tools/artwork/make_artwork.py res/
 
-writes them and the icon as PNG files in res/icons/ (the same bytes on every run) and checks them.  The
+writes them, the icon as PNG files and as an SVG picture in res/icons/ (the
+same bytes on every run) and checks them.  The
 build uses the committed files and never runs this tool.  Options:
 
     --check        only check the files already in the folder
@@ -17,6 +18,7 @@ import argparse
 import os
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -81,13 +83,20 @@ def check_icon(data):
     assert {16, 32, 48, 256} <= sizes, sizes
 
 
+def check_svg(data):
+    root = ElementTree.fromstring(data)
+    assert root.tag == '{http://www.w3.org/2000/svg}svg' and root.get('viewBox') == '0 0 100 100', root.attrib
+    assert data == icon.render_svg().encode(), 'the SVG icon is not the one icon.py draws'
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     ap.add_argument('outdir')
     ap.add_argument('--check', action='store_true')
     ap.add_argument('--preview')
     args = ap.parse_args()
-    names = ['glyphs.bmp', 'logo.bmp', 'quib.ico'] + ['icons/quib-%d.png' % size for size in icon.SIZES]
+    names = ['glyphs.bmp', 'logo.bmp', 'quib.ico', 'icons/quib.svg'] + ['icons/quib-%d.png' % size
+                                                                           for size in icon.SIZES]
     paths = {name: os.path.join(args.outdir, name) for name in names}
     if not args.check:
         glyph_rows = sheet.render_sheet()
@@ -97,6 +106,7 @@ def main():
             'glyphs.bmp': bmp8(320, 200, glyph_rows, 256),
             'logo.bmp': bmp8(256, 148, logo_rows, 0),
             'quib.ico': ico(icons),
+            'icons/quib.svg': icon.render_svg().encode(),
         }
         # The same icon as PNG files for the desktop's icon theme.
         for size, rows in icons.items():
@@ -112,6 +122,7 @@ def main():
     check_glyphs(data['glyphs.bmp'])
     check_logo(data['logo.bmp'])
     check_icon(data['quib.ico'])
+    check_svg(data['icons/quib.svg'])
     for size in icon.SIZES:
         head = data['icons/quib-%d.png' % size][:24]
         assert head[:8] == b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', head[16:24]) == (size, size), size
