@@ -74,3 +74,14 @@ function(quib_releases_from_changelog changelog out)
   endforeach()
   set(${out} "${xml}" PARENT_SCOPE)
 endfunction()
+
+# The date of the changelog's release VERSION ("## VERSION — YYYY-MM-DD"); the project's
+# version must be released there, as its one history says.
+function(quib_release_date changelog version out)
+  string(REPLACE "." "[.]" pattern "${version}")
+  file(STRINGS ${changelog} heading REGEX "^## ${pattern} — " ENCODING UTF-8)
+  if(NOT heading MATCHES "^## [0-9.]+ — ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    message(FATAL_ERROR "${changelog} has no heading \"## ${version} — YYYY-MM-DD\" for the project's version")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -32,6 +32,8 @@ for size in 16 24 32 48 64 256; do
   [[ "$dims" == " 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))" ]] ||
     fail "icon $size has the wrong size: $dims"
 done
+svg="$root/share/icons/hicolor/scalable/apps/quib.svg"
+cmp -s "$svg" "$top/res/icons/quib.svg" || fail "the scalable icon is not res/icons/quib.svg"
 [[ -f "$root/share/man/man6/quib.6" ]] || fail "manual page missing"
 for doc in README.md LICENSE CHANGELOG.md; do
   [[ -f "$root/share/doc/quib/$doc" ]] || fail "share/doc/quib/$doc missing"

@@ -4,7 +4,9 @@
 #    with no argument asks for that and tools/packages.txt. Seen as a user without
 #    root sees it: dpkg-query (a stand-in) knows no package, and the script prints the
 #    apt-get line instead of running it.
-# 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib.
+# 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib;
+#    the quib target alone, as tools/run-demo.sh builds it, leaves a build that
+#    installs whole, the manual with it.
 # labels: end-to-end
 set -u
 binary=$1
@@ -43,4 +45,7 @@ cmake -S "$top" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND
 grep -q "GoogleTest not found: the tests are not built" "$work/configure.log" || fail "configure does not say the tests are left out"
 [[ ! -f "$work/build/CTestTestfile.cmake" ]] || fail "tests were configured without GoogleTest"
 cmake --build "$work/build" -j4 --target quib >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "quib did not build"; }
+cmake --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "the build of the quib target does not install"; }
+[[ -s "$work/prefix/share/man/man6/quib.6" ]] || fail "the build of the quib target installs no manual"
 echo "run-demo.sh asks for: $build_set"
