@@ -4,6 +4,7 @@
 #   tools/install-deps.sh build   what building and running quib needs (tools/packages-build.txt)
 #   tools/install-deps.sh         that and what the tests need (tools/packages.txt)
 #   tools/install-deps.sh windows the Windows build and its tests (tools/packages-windows.txt)
+#   tools/install-deps.sh deb     building and checking the Debian package (tools/packages-deb.txt)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$here/packages-build.txt")
@@ -11,7 +12,8 @@ case "${1:-all}" in
   build) ;;
   all) lists+=("$here/packages.txt") ;;
   windows) lists=("$here/packages-windows.txt") ;;
-  *) echo "usage: tools/install-deps.sh [build|windows]" >&2; exit 2 ;;
+  deb) lists+=("$here/packages-deb.txt") ;;
+  *) echo "usage: tools/install-deps.sh [build|windows|deb]" >&2; exit 2 ;;
 esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^#' | sed '/^[[:space:]]*$/d')
 missing=()

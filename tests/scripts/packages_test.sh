@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What each command asks to install, and what a packager's configure needs.
 # 1. tools/run-demo.sh asks for tools/packages-build.txt alone; tools/install-deps.sh
-#    with no argument asks for that and tools/packages.txt. Seen as a user without
-#    root sees it: dpkg-query (a stand-in) knows no package, and the script prints the
-#    apt-get line instead of running it.
+#    with no argument asks for that and tools/packages.txt, with deb for that and
+#    tools/packages-deb.txt. Seen as a user without root sees it: dpkg-query (a
+#    stand-in) knows no package, and the script prints the apt-get line instead of
+#    running it.
 # 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib;
 #    the quib target alone, as tools/run-demo.sh builds it, leaves a build that
 #    installs whole, the manual with it.
@@ -35,6 +36,9 @@ got=$(asked "$top/tools/run-demo.sh")
 [[ "$got" == "$build_set" ]] || fail "run-demo.sh asks for [$got], want [$build_set]"
 got=$(asked "$top/tools/install-deps.sh")
 [[ "$got" == "$all_set" ]] || fail "install-deps.sh asks for [$got], want [$all_set]"
+deb_set=$(listed "$top/tools/packages-build.txt" "$top/tools/packages-deb.txt")
+got=$(asked "$top/tools/install-deps.sh" deb)
+[[ "$got" == "$deb_set" ]] || fail "install-deps.sh deb asks for [$got], want [$deb_set]"
 for test_package in libgtest-dev xvfb valgrind clang imagemagick; do
   grep -qx "$test_package" "$top/tools/packages-build.txt" && fail "$test_package is in the build set"
 done
