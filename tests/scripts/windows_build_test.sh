@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows executable as tools/build-windows.sh makes it: a GUI program that needs
-# only the system's own DLLs, takes DirectDraw from the system, carries the resources
-# of res/resources.list and none of the layer's code.
+# The Windows executable as tools/build-windows.sh makes it: a stripped GUI program
+# that needs only the system's own DLLs, takes DirectDraw from the system, carries the
+# resources of res/resources.list and none of the layer's code.
 #   $1: the quib executable (unused)  $2: the source tree
 # labels: end-to-end
 set -u
@@ -23,6 +23,9 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "not a GUI-subsystem ex
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 [ "$dlls" = "ddraw.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ] || fail "imports $dlls"
 grep -q 'DirectDrawCreate' <<<"$headers" || fail "DirectDrawCreate is not taken from the system's ddraw.dll"
+# Stripped, as it ships.
+sections=$(x86_64-w64-mingw32-objdump -h "$exe" | awk '$2 ~ /^\.debug/ {print $2}' | tr '\n' ' ')
+[ -z "$sections" ] || fail "quib.exe carries debug sections: $sections"
 # Names only the layer has: its settings and its messages.
 if strings -a "$exe" | grep -E 'QUIB_(VIDEO|CAPTURE|FAULT)|SDL_|quib: video output'; then
   fail "the layer's code went into quib.exe"
