@@ -56,6 +56,7 @@ stamp "$work/$windows"
 bash "$src/tools/build-web.sh" >/dev/null
 web=quib-$version-web
 cp -r "$src/build-web" "$work/$web"
+find "$work/$web" -type f -exec chmod 644 {} +
 stamp "$work/$web"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -cf - "$web" |
   gzip -9n >"$dist/$web.tar.gz"
