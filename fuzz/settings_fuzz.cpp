@@ -4,6 +4,7 @@
 // the parser; the parser must accept exactly the environments that grammar accepts,
 // and every refusal must be one printable line.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "settings/table.h"
 
 namespace {
 
@@ -76,30 +78,75 @@ bool FaultValid(const std::string& value) {
   return true;
 }
 
+// The grammar of each variable, written from its documented form. Every variable of
+// the table of settings must have its row here: the fuzzer refuses to start without
+// one (LLVMFuzzerInitialize), so a new setting can't slip past it.
+struct Grammar {
+  const char* variable;
+  bool (*valid)(const std::string& value);
+};
+
+const Grammar kGrammar[] = {
+    {"QUIB_VIDEO", [](const std::string& v) { return Matches(v, "window|headless"); }},
+    {"QUIB_WINDOWED", [](const std::string& v) { return Matches(v, "[01]"); }},
+    {"QUIB_VSYNC", [](const std::string& v) { return Matches(v, "[01]"); }},
+    {"QUIB_FAULT_CALLS", [](const std::string& v) { return Matches(v, "[01]"); }},
+    {"QUIB_SCALE", [](const std::string& v) { return Matches(v, "auto|integer|fit"); }},
+    {"QUIB_PRESENT", [](const std::string& v) { return Matches(v, "auto|gpu|surface"); }},
+    {"QUIB_REFRESH", RefreshValid},
+    {"QUIB_ESCAPE_AFTER", [](const std::string& v) { return Matches(v, kNumber) && Positive(v); }},
+    {"QUIB_CAPTURE", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
+    {"QUIB_CAPTURE_FRAMES", FramesValid},
+    {"QUIB_FAULT", FaultValid},
+};
+
+const Grammar* GrammarOf(const std::string& variable) {
+  for (const Grammar& g : kGrammar) {
+    if (variable == g.variable) return &g;
+  }
+  return nullptr;
+}
+
 // Whether the grammar takes NAME=VALUE; names outside QUIB_ are not settings at all.
 bool Valid(const std::string& entry) {
   if (entry.rfind("QUIB_", 0) != 0) return true;
   const size_t equals = entry.find('=');
   if (equals == std::string::npos) return false;
-  const std::string name = entry.substr(0, equals);
-  const std::string value = entry.substr(equals + 1);
-  if (name == "QUIB_VIDEO") return Matches(value, "headless|window");
-  if (name == "QUIB_WINDOWED" || name == "QUIB_VSYNC" || name == "QUIB_FAULT_CALLS") return Matches(value, "[01]");
-  if (name == "QUIB_SCALE") return Matches(value, "auto|integer|fit");
-  if (name == "QUIB_PRESENT") return Matches(value, "auto|gpu|surface");
-  if (name == "QUIB_REFRESH") return RefreshValid(value);
-  if (name == "QUIB_ESCAPE_AFTER") return Matches(value, kNumber) && Positive(value);
-  if (name == "QUIB_CAPTURE") return Matches(value, "[^[:cntrl:]]+");
-  if (name == "QUIB_CAPTURE_FRAMES") return FramesValid(value);
-  if (name == "QUIB_FAULT") return FaultValid(value);
-  return false;
+  const Grammar* grammar = GrammarOf(entry.substr(0, equals));
+  return grammar && grammar->valid(entry.substr(equals + 1));
 }
 
-const char* const kNames[] = {"QUIB_VIDEO=",   "QUIB_WINDOWED=", "QUIB_VSYNC=",          "QUIB_FAULT_CALLS=",
-                              "QUIB_SCALE=",   "QUIB_PRESENT=",  "QUIB_REFRESH=",        "QUIB_ESCAPE_AFTER=",
-                              "QUIB_CAPTURE=", "QUIB_FAULT=",    "QUIB_CAPTURE_FRAMES=", "QUIB_"};
+// What an entry starting with a byte below 0x20 gets in front: each variable of the
+// table, and the bare prefix.
+const std::vector<std::string>& Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (const settings::Setting& setting : settings::Table()) made.push_back(std::string(setting.variable) + "=");
+    made.emplace_back("QUIB_");
+    return made;
+  }();
+  return names;
+}
 
 }  // namespace
+
+// Every variable of the table has a grammar here, and every grammar a variable.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  bool complete = true;
+  for (const settings::Setting& setting : settings::Table()) {
+    if (GrammarOf(setting.variable)) continue;
+    std::fprintf(stderr, "settings fuzz: %s (the setting %s) has no grammar: give it a row in kGrammar\n",
+                 setting.variable, setting.name);
+    complete = false;
+  }
+  for (const Grammar& g : kGrammar) {
+    if (settings::FindByVariable(g.variable)) continue;
+    std::fprintf(stderr, "settings fuzz: kGrammar has a row for %s, which is no setting\n", g.variable);
+    complete = false;
+  }
+  if (!complete) std::abort();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Entries end at NUL. An entry whose first byte is below 0x20 gets the name that
@@ -112,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<const char*> environment;
   bool valid = true;
   for (std::string& e : entries) {
-    if (!e.empty() && static_cast<unsigned char>(e[0]) < 0x20) e = kNames[e[0] % std::size(kNames)] + e.substr(1);
+    if (!e.empty() && static_cast<unsigned char>(e[0]) < 0x20)
+      e = Names()[static_cast<size_t>(e[0]) % Names().size()] + e.substr(1);
     valid = valid && Valid(e);
     environment.push_back(e.c_str());
   }

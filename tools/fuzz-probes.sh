@@ -15,6 +15,7 @@ probes=(
   "a bare trailing dot is a number|settings|platform/settings/table.cpp|s/return digits(whole) \&\& digits(fraction);/return digits(whole) \&\& (fraction.empty() || digits(fraction));/"
   "a newline gets through into a value|settings|platform/settings/table.cpp|s/if (byte < 0x20 || byte == 0x7f) {\$/if ((byte < 0x20 \&\& byte != '\\\\n') || byte == 0x7f) {/"
   "messages echo the raw value|settings|platform/settings/table.cpp|s/^std::string Shown(std::string_view text) {\$/std::string Shown(std::string_view text) {\\n  if (!text.empty()) return std::string(text);/"
+  "a setting the fuzzer has no grammar for|settings|platform/settings/table.cpp|s/^const Setting kTable\[\] = {\$/const Setting kTable[] = {\n    {\"planted\", \"QUIB_PLANTED\", \"0|1\", \"0\", \"planted\", [](std::string_view v, Settings* s, std::string* why) { return ParseBool(v, \&s->vsync, why); }, false},/"
   "every bitmap is bottom-up|load-image|platform/gdi/dib.cpp|s/bitmap->top_down = signed_height < 0;/bitmap->top_down = false;/"
   "a 4-bit row's pixels swapped in pairs|load-image|platform/gdi/bitmap.cpp|s/case 4: return (x \& 1) ? row\[x >> 1\] \& 0x0F : row\[x >> 1\] >> 4;/case 4: return (x \& 1) ? row[x >> 1] >> 4 : row[x >> 1] \& 0x0F;/"
   "a resource's red and blue not swapped|palette-resource|display/load_palette.cpp|s/entries\[k\].peRed = quad\[2\];/entries[k].peRed = quad[0];/"

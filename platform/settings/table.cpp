@@ -128,10 +128,10 @@ std::string OutputNames(const char* between, const char* last) {
   return names;
 }
 
-const char* VideoValues() {
-  static const std::string values = OutputNames("|", "|");
-  return values.c_str();
-}
+// The video setting's values, written from the outputs' table when the table of
+// settings is first read (Rows()), so that the table itself is a constant, there
+// before any initialiser of another file runs.
+char video_values[128];
 
 bool ParseVideo(std::string_view text, Settings* s, std::string* why) {
   if (!video::FindOutput(text)) return Fail(why, OutputNames(", ", " or ").c_str());
@@ -144,9 +144,7 @@ constexpr std::pair<const char*, Present> kPresents[] = {
     {"auto", Present::Auto}, {"gpu", Present::Gpu}, {"surface", Present::Surface}};
 
 const Setting kTable[] = {
-    // Made from the outputs' table: VideoValues() makes this table's initialisation
-    // dynamic, which is safe while it is read only through Table() and FindBy*.
-    {"video", "QUIB_VIDEO", VideoValues(), "a window when a display is reachable, else headless",
+    {"video", "QUIB_VIDEO", video_values, "a window when a display is reachable, else headless",
      "where frames go; window refuses to start without a display", ParseVideo, false},
     {"window", "QUIB_WINDOWED", "0|1", "0", "1 starts in a resizable window instead of full screen",
      [](std::string_view v, Settings* s, std::string* why) { return ParseBool(v, &s->windowed, why); }, false},
@@ -201,20 +199,31 @@ const Switch kSwitches[] = {
     {"no-vsync", 0, "present at once", {"vsync=0", nullptr}},
 };
 
+// The table, its video values written.
+std::span<const Setting> Rows() {
+  static const bool written = [] {
+    const std::string values = OutputNames("|", "|");
+    values.copy(video_values, sizeof video_values - 1);
+    return true;
+  }();
+  (void)written;
+  return kTable;
+}
+
 }  // namespace
 
-std::span<const Setting> Table() { return kTable; }
+std::span<const Setting> Table() { return Rows(); }
 std::span<const Switch> Switches() { return kSwitches; }
 
 const Setting* FindByName(std::string_view name) {
-  for (const Setting& s : kTable) {
+  for (const Setting& s : Rows()) {
     if (name == s.name) return &s;
   }
   return nullptr;
 }
 
 const Setting* FindByVariable(std::string_view variable) {
-  for (const Setting& s : kTable) {
+  for (const Setting& s : Rows()) {
     if (variable == s.variable) return &s;
   }
   return nullptr;
