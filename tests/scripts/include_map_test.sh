@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include map (layers.txt) on a copy of the tree: the tree keeps to it, and each
-# include planted below breaks it, reported with the file, the line and the rule.
+# include planted below breaks it, reported with the file, the line and the rule, as
+# does a permission no include uses.
 #   $2: the source tree
 # labels: unit
 set -u
@@ -23,7 +24,7 @@ cases=(
   'platform/include/ddraw.h|#include "video/output.h"|is in platform/video; platform/include may include @c++'
   'platform/video/output.h|#include "user/window_manager.h"|is in platform/user; platform/video may include'
   'platform/kernel/file.cpp|#include "ddraw/objects.h"|is in platform/ddraw; platform/kernel may include platform/settings'
-  'platform/cpu/variant.cpp|#include "fault/fault.h"|is in platform/fault; platform/cpu may include platform/include'
+  'platform/cpu/variant.cpp|#include "fault/fault.h"|is in platform/fault; platform/cpu may include @c++'
   'platform/video/sdl/keymap.cpp|#include "user/window_manager.h"|is in platform/user; platform/video/sdl may include'
   'platform/video/pacing.cpp|#include <SDL2/SDL.h>|is no header of the tree nor of platform/video'"'"'s groups'
   'platform/gdi/dib.cpp|#include <png.h>|is no header of the tree nor of platform/gdi'"'"'s groups'
@@ -56,11 +57,23 @@ grep -qF 'platform/newcomer/new.cpp: no row of the include map holds this file' 
   { echo "FAIL: a file of no row passes:"; echo "$out"; status=1; }
 rm -r "$work/platform/newcomer"
 
+# A permission no include uses is refused, naming the row and the permission: a
+# folder, and a group.
+cp "$top/layers.txt" "$work/layers.txt"
+sed -i 's|^platform/video/png  *platform/include @c++ @os @png$|platform/video/png platform/include platform/fault @c++ @os @png @simd|' "$work/layers.txt"
+cmp -s "$top/layers.txt" "$work/layers.txt" && { echo "FAIL: the unused permissions could not be planted"; status=1; }
+out=$(check)
+for want in 'platform/video/png may include platform/fault, which no include of platform/video/png needs' \
+  'platform/video/png may include @simd, which no include of platform/video/png names'; do
+  grep -qF "layers.txt: $want" <<<"$out" || { echo "FAIL: not reported: $want"; echo "$out"; status=1; }
+done
+cp "$top/layers.txt" "$work/layers.txt"
+
 # A table whose rows go round is refused before any file is read.
 sed -i 's|^platform/kernel  *platform/settings|platform/kernel platform/ddraw platform/settings|' "$work/layers.txt"
 out=$(check)
 grep -qE 'the rows go round: .*platform/kernel -> platform/ddraw' <<<"$out" ||
   { echo "FAIL: a table going round is taken:"; echo "$out"; status=1; }
 
-((status == 0)) && echo "the map holds on the tree and catches each planted include"
+((status == 0)) && echo "the map holds on the tree and catches each planted include and unused permission"
 exit $status

@@ -7,8 +7,10 @@ A quoted include is looked up beside the includer, then in the table's search
 folders; an angled one in the search folders only. Found, it must lie in a folder
 the includer's row may include; not found, it is a system header and must be named
 exactly in one of the row's groups. Each break is printed as FILE:LINE: what and
-the rule; then the includes actually made between rows are searched for a cycle.
-Exit status 1 when anything is broken.
+the rule; then the includes actually made between rows are searched for a cycle,
+and every permission of a row must be used: a folder some include lands in (in
+it, or below it where no other folder of the row reaches), a group some system
+header of the row is named in. Exit status 1 when anything is broken.
 """
 
 import os
@@ -61,9 +63,32 @@ def find_cycle(edges):
     return None
 
 
+def unused(table, landed, named):
+    """The permissions of each row that no include of it uses, as report lines."""
+    lines = []
+    for row in table.order:
+        folders, groups = table.rows[row]
+        targets = landed.get(row, set())
+        for folder in folders:
+            others = [f for f in folders if f != folder]
+            def needs(target):
+                if target == folder:
+                    return True
+                below_others = any(target == f or target in table.reach[f] for f in others)
+                return target in table.reach[folder] and not below_others
+            if not any(needs(t) for t in targets):
+                lines.append(f"layers.txt: {row} may include {folder}, which no include of {row} needs")
+        for group in groups:
+            if not named.get(row, set()) & table.groups[group]:
+                lines.append(f"layers.txt: {row} may include @{group}, which no include of {row} names")
+    return lines
+
+
 def check(top, table):
     broken = []
     edges = {}
+    landed = {}  # row -> rows its includes land in
+    named = {}   # row -> system headers it includes
     for relative in sources(top):
         row = table.row_of(relative)
         if row is None:
@@ -78,6 +103,7 @@ def check(top, table):
                 where = f"{relative}:{number}: {line.strip()}"
                 found = resolve(top, table, relative, quoted, name)
                 if found is None:
+                    named.setdefault(row, set()).add(name)
                     if name not in table.system_headers(row):
                         broken.append(f"{where} is no header of the tree nor of {row}'s groups; {table.rule(row)}")
                     continue
@@ -87,8 +113,10 @@ def check(top, table):
                     continue
                 if target != row:
                     edges.setdefault(row, set()).add(target)
+                    landed.setdefault(row, set()).add(target)
                 if not table.allows(row, target):
                     broken.append(f"{where} is in {target}; {table.rule(row)}")
+    broken += unused(table, landed, named)
     cycle = find_cycle(edges)
     if cycle:
         broken.append("the rows include each other round: " + " -> ".join(cycle))
