@@ -35,6 +35,11 @@ const RectCase kRectCases[] = {
     {1281, 481, {320, 0, 640, 480}, {320, 0, 641, 481}},         // odd leftovers round down
     {320, 200, {27, 0, 266, 200}, {27, 0, 266, 200}},            // smaller than the mode: fit
     {0, 480, {0, 0, 0, 0}, {0, 0, 0, 0}},                        // a drawable of no size
+    {640, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},                        // no height
+    {1, 300, {0, 0, 0, 0}, {0, 0, 0, 0}},                        // 1 pixel wide: not one row fits
+    {1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},                          // the smallest window there is
+    {2, 300, {0, 149, 2, 1}, {0, 149, 2, 1}},                    // room for one row of two pixels
+    {300, 1, {149, 0, 1, 1}, {149, 0, 1, 1}},                    // 1 pixel high: one pixel of it
 };
 
 class RectTest : public testing::TestWithParam<RectCase> {};
@@ -54,6 +59,13 @@ TEST(ScalingSweep, RectanglesFitCentredAndAreTheLargest) {
     for (int out_h = 1; out_h <= 2500; out_h += 29) {
       SCOPED_TRACE(testing::Message() << out_w << "x" << out_h);
       const PixelRect fit = FitRect(640, 480, out_w, out_h);
+      if (fit.Empty()) {
+        // Only a drawable too narrow for a row of 4:3 pixels has no picture at all.
+        ASSERT_LT(out_w * 3, 4) << "a picture of at least one pixel fits";
+        ASSERT_EQ(fit, (PixelRect{0, 0, 0, 0}));
+        ASSERT_EQ(IntegerRect(640, 480, out_w, out_h), fit);
+        continue;
+      }
       ASSERT_GE(fit.x, 0);
       ASSERT_GE(fit.y, 0);
       ASSERT_LE(fit.x + fit.w, out_w);

@@ -24,13 +24,11 @@ PixelRect FitRect(int src_w, int src_h, int out_w, int out_h) {
   // Compare the shapes exactly: out_w / out_h against src_w / src_h, cross-multiplied.
   const int64_t wide = int64_t{out_w} * src_h;
   const int64_t tall = int64_t{out_h} * src_w;
-  if (wide >= tall) {
-    // Bars left and right: the height is the limit.
-    const int w = static_cast<int>(int64_t{out_h} * src_w / src_h);
-    return Centred(w, out_h, out_w, out_h);
-  }
-  const int h = static_cast<int>(int64_t{out_w} * src_h / src_w);
-  return Centred(out_w, h, out_w, out_h);
+  // Bars left and right when the height is the limit, else above and below.
+  const int w = wide >= tall ? static_cast<int>(int64_t{out_h} * src_w / src_h) : out_w;
+  const int h = wide >= tall ? out_h : static_cast<int>(int64_t{out_w} * src_h / src_w);
+  if (w == 0 || h == 0) return {0, 0, 0, 0};
+  return Centred(w, h, out_w, out_h);
 }
 
 PixelRect AutoRect(int src_w, int src_h, int out_w, int out_h) {

@@ -13,6 +13,8 @@ struct PixelRect {
   int w;
   int h;
   bool operator==(const PixelRect&) const = default;
+  // No pixel to draw: a drawable too narrow or too low for one row of the picture.
+  bool Empty() const { return w <= 0 || h <= 0; }
 };
 
 // The largest whole multiple of the source that fits the drawable, centred, so every
@@ -20,7 +22,8 @@ struct PixelRect {
 // fit rectangle instead: a picture that fits beats one cut off.
 PixelRect IntegerRect(int src_w, int src_h, int out_w, int out_h);
 
-// The largest rectangle of the source's shape that fits the drawable, centred.
+// The largest rectangle of the source's shape that fits the drawable, centred; none
+// ({0, 0, 0, 0}) when that has no row or no column (a drawable 1 pixel wide).
 PixelRect FitRect(int src_w, int src_h, int out_w, int out_h);
 
 // QUIB_SCALE=auto: the whole multiple while it is at least four fifths as wide as the

@@ -32,9 +32,9 @@ class Presenter {
   virtual const char* Name() const = 0;
   // The drawable's size in real pixels (HiDPI included). False when it can't be had.
   virtual bool DrawableSize(int* width, int* height) = 0;
-  // Draws the frame into place, a rectangle of the drawable, and black around it
-  // where that has changed. False (the call that failed said on standard error) when
-  // the window can no longer be drawn into.
+  // Draws the frame into place, a rectangle of the drawable (never empty), and black
+  // around it where that has changed. False (the call that failed said on standard
+  // error) when the window can no longer be drawn into.
   virtual bool Draw(const Frame& frame, const PixelRect& place) = 0;
   // Shows what Draw drew; again for every host refresh the pacer asks for.
   virtual bool Show() = 0;

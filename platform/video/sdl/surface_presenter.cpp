@@ -21,9 +21,11 @@ class SurfacePresenter final : public Presenter {
 
   const char* Name() const override { return "surface"; }
 
+  // Always known; 0 high while a window manager shrinks it so (the picture is then
+  // empty, and not drawn).
   bool DrawableSize(int* width, int* height) override {
     SDL_GetWindowSizeInPixels(window_, width, height);
-    return *width > 0 && *height > 0;
+    return true;
   }
 
   bool Draw(const Frame& frame, const PixelRect& place) override;

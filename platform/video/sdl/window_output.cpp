@@ -204,7 +204,7 @@ HRESULT WindowOutput::Present(const Frame& frame) {
   if (!Draw(frame)) return DDERR_SURFACELOST;
 
   const bool was_locked = pacer_->locked_to_vsync();
-  const FlipPlan plan = pacer_->PlanFlip(MonotonicNanoseconds(), visible_ && !minimized_);
+  const FlipPlan plan = pacer_->PlanFlip(MonotonicNanoseconds(), visible_ && !minimized_ && !picture_.Empty());
   SleepUntil(plan.wait_until_ns, host_.wake_fd);
   for (int i = 0; i < plan.presents; ++i) {
     if (!presenter_->Show()) {
@@ -226,6 +226,10 @@ bool WindowOutput::Draw(const Frame& frame) {
   int out_w = 0, out_h = 0;
   if (!presenter_->DrawableSize(&out_w, &out_h)) return Lost(nullptr);
   picture_ = PictureRect(scale_, mode_w_, mode_h_, out_w, out_h);
+  // A drawable with no room for a row of the picture (1 pixel wide, 0 high) shows
+  // nothing until it grows, and the flip is paced as a hidden window's: presenters
+  // are never given an empty place.
+  if (picture_.Empty()) return true;
   return presenter_->Draw(frame, picture_) || Lost(nullptr);
 }
 
