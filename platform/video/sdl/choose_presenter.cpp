@@ -17,20 +17,26 @@ std::unique_ptr<Presenter> Renderer(SDL_Window* window, bool vsync, std::string*
   return MakeRendererPresenter(window, vsync, describe, software);
 }
 
+// What asking for the renderer came to, for the start-up line.
+std::string RendererSaid(bool made, const std::string& renderer) {
+  return made || !renderer.empty() ? renderer : "no renderer can be made";
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present wanted, bool vsync,
                                            std::string* said) {
   std::string renderer;
+  std::string no_surface;  // why the window has no surface, when it has none
   bool software = false;
   std::unique_ptr<Presenter> presenter;
   switch (wanted) {
     case settings::Present::Surface:
-      presenter = MakeSurfacePresenter(window);
+      presenter = MakeSurfacePresenter(window, &no_surface);
       *said = "QUIB_PRESENT=surface";
       if (presenter) return presenter;
       presenter = Renderer(window, vsync, &renderer, &software);
-      *said += ", but the window has no surface; " + renderer;
+      *said += ", but the window has no surface (" + no_surface + "); " + RendererSaid(presenter != nullptr, renderer);
       return presenter;
     case settings::Present::Gpu:
       presenter = Renderer(window, vsync, &renderer, &software);
@@ -38,8 +44,10 @@ std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present
         *said = "QUIB_PRESENT=gpu: " + renderer + (software ? ", a software rasteriser" : "");
         return presenter;
       }
-      *said = "QUIB_PRESENT=gpu, but " + (renderer.empty() ? "no renderer can be made" : renderer);
-      return MakeSurfacePresenter(window);
+      *said = "QUIB_PRESENT=gpu, but " + RendererSaid(false, renderer);
+      presenter = MakeSurfacePresenter(window, &no_surface);
+      if (!presenter) *said += ", and the window has no surface (" + no_surface + ")";
+      return presenter;
     case settings::Present::Auto: break;
   }
   if (!GpuDevicePresent()) {
@@ -55,10 +63,10 @@ std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present
                                : "auto: " + renderer;
     presenter.reset();
   }
-  presenter = MakeSurfacePresenter(window);
+  presenter = MakeSurfacePresenter(window, &no_surface);
   if (presenter) return presenter;
   presenter = Renderer(window, vsync, &renderer, &software);
-  if (presenter) *said += ", and the window has no surface; " + renderer;
+  *said += ", and the window has no surface (" + no_surface + "); " + RendererSaid(presenter != nullptr, renderer);
   return presenter;
 }
 

@@ -49,9 +49,9 @@ class Presenter {
   virtual void Abandon() = 0;
 };
 
-// A presenter writing into the window's surface; null (said on standard error) when
-// the window has no surface to give.
-std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window);
+// A presenter writing into the window's surface; null when the window has no surface
+// to give, with the reason in *why_not (on standard error without it).
+std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window, std::string* why_not = nullptr);
 // A presenter through SDL's renderer (vsync: ask presents to wait for the refresh);
 // null when no renderer can be made. *describe says which renderer, and on OpenGL
 // which GL renderer, and *software whether that is a software rasteriser.

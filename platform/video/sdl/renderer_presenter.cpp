@@ -131,6 +131,10 @@ bool SdlOk(int result, const char* call) {
   return false;
 }
 
-void SdlComplain(const char* call) { std::fprintf(stderr, "quib: %s failed: %s\n", call, SDL_GetError()); }
+// Some SDL calls fail without setting an error; the line still says something.
+void SdlComplain(const char* call) {
+  const char* error = SDL_GetError();
+  std::fprintf(stderr, "quib: %s failed: %s\n", call, error && *error ? error : "SDL gave no reason");
+}
 
 }  // namespace video

@@ -3,7 +3,9 @@
 // pixels in the X server's format, shared with it (MIT-SHM), and
 // SDL_UpdateWindowSurfaceRects hands the changed rectangles over: no renderer, no
 // texture, no GL.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "video/palette_lookup.h"
 #include "video/picture_scaler.h"
@@ -40,8 +42,10 @@ class SurfacePresenter final : public Presenter {
   }
 
   // The surface of this flip, and the one written into: the window's own when its
-  // pixels are 32-bit, otherwise a 32-bit one converted into it when shown.
+  // pixels are 32-bit, otherwise a 32-bit one converted into it when shown. False,
+  // with the reason in why_not(), when there is none.
   bool TakeSurface();
+  const std::string& why_not() const { return why_not_; }
 
  private:
   SDL_Window* window_;
@@ -53,12 +57,25 @@ class SurfacePresenter final : public Presenter {
   PixelRect place_{0, 0, 0, 0};
   int surface_w_ = 0, surface_h_ = 0;
   bool whole_ = true;  // the whole surface is shown next, not just the picture
+  std::string why_not_;
 };
 
+// Why SDL gave the window no surface. A driver with no framebuffer of its own (SDL
+// 2.26's Wayland driver) fails without a word when framebuffer acceleration is off:
+// the only surface it has is a texture of a renderer SDL would make behind it.
+std::string NoSurfaceReason() {
+  const char* error = SDL_GetError();
+  if (error && *error) return std::string("SDL_GetWindowSurface failed: ") + error;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::string("SDL's ") + (driver ? driver : "current") +
+         " video driver gives a window surface only through a renderer";
+}
+
 bool SurfacePresenter::TakeSurface() {
+  SDL_ClearError();
   surface_ = SDL_GetWindowSurface(window_);
   if (!surface_) {
-    SdlComplain("SDL_GetWindowSurface");
+    why_not_ = NoSurfaceReason();
     return false;
   }
   if (surface_->w != surface_w_ || surface_->h != surface_h_) {
@@ -72,7 +89,7 @@ bool SurfacePresenter::TakeSurface() {
   if (surface_->format->BytesPerPixel != 4) {
     if (!staging_) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_XRGB8888);
     if (!staging_) {
-      SdlComplain("SDL_CreateRGBSurfaceWithFormat");
+      why_not_ = std::string("SDL_CreateRGBSurfaceWithFormat failed: ") + SDL_GetError();
       return false;
     }
     drawn_ = staging_;
@@ -81,7 +98,10 @@ bool SurfacePresenter::TakeSurface() {
 }
 
 bool SurfacePresenter::Draw(const Frame& frame, const PixelRect& place) {
-  if (!TakeSurface()) return false;
+  if (!TakeSurface()) {
+    std::fprintf(stderr, "quib: %s\n", why_not_.c_str());
+    return false;
+  }
   if (SDL_MUSTLOCK(drawn_) && !SdlOk(SDL_LockSurface(drawn_), "SDL_LockSurface")) return false;
   if (whole_ || !(place == place_)) {
     // The bars: everything but the picture, which is drawn over at once.
@@ -123,10 +143,15 @@ void SurfacePresenter::ShowBlack() {
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
+std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window, std::string* why_not) {
   auto presenter = std::make_unique<SurfacePresenter>(window);
-  if (!presenter->TakeSurface()) return nullptr;
-  return presenter;
+  if (presenter->TakeSurface()) return presenter;
+  if (why_not) {
+    *why_not = presenter->why_not();
+  } else {
+    std::fprintf(stderr, "quib: %s\n", presenter->why_not().c_str());
+  }
+  return nullptr;
 }
 
 }  // namespace video
