@@ -58,7 +58,7 @@ class WindowOutput final : public Output {
 
  private:
   void StartPacing();
-  void ChooseWindowedSize(int multiple);
+  void ChooseWindowedSize(const SDL_Rect& usable);
   bool Draw(const Frame& frame);
   bool HandleEvent(const SDL_Event& event);
   bool HandleKey(const SDL_KeyboardEvent& key);
@@ -108,7 +108,8 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   mode_h_ = height;
 
   // The windowed size, also the size Alt+Enter comes back to: the largest whole
-  // multiple of the mode that fits comfortably on the desktop.
+  // multiple of the mode that fits comfortably on the desktop, counted in points
+  // here and again in pixels once the window says how many a point has.
   SDL_Rect usable{0, 0, width, height};
   if (!Ok(SDL_GetDisplayUsableBounds(0, &usable), "SDL_GetDisplayUsableBounds")) usable = {0, 0, width, height};
   const int multiple = InitialWindowMultiple(width, height, usable.w, usable.h);
@@ -142,7 +143,7 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
   can_vsync_ = s.vsync && presenter_->OffersVsync();
   vsync_ = can_vsync_;
-  ChooseWindowedSize(multiple);
+  ChooseWindowedSize(usable);
   StartPacing();
   lost_ = false;
   return DD_OK;
@@ -168,15 +169,20 @@ void WindowOutput::StartPacing() {
   pacer_.emplace(PacingSettings{emulated_hz, vsync_, host_hz});
 }
 
-// On a HiDPI desktop window sizes are counted in points, not pixels: the windowed
-// size is the one whose drawable is the whole multiple in real pixels.
-void WindowOutput::ChooseWindowedSize(int multiple) {
+// On a HiDPI desktop (Wayland at an output scale of 2, say) window sizes and the
+// desktop are counted in points, not pixels: the multiple is chosen for the desktop's
+// pixels, and the windowed size is the one whose drawable is that multiple in real
+// pixels: a 2560x1440 screen at scale 2 gets the 2x window it gets at scale 1.
+void WindowOutput::ChooseWindowedSize(const SDL_Rect& usable) {
   int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
   SDL_GetWindowSize(window_, &points_w, &points_h);
   double pixels_per_point = 1;
   if (presenter_->DrawableSize(&pixels_w, &pixels_h) && points_w > 0 && pixels_w > 0) {
     pixels_per_point = static_cast<double>(pixels_w) / points_w;
   }
+  const int multiple =
+      InitialWindowMultiple(mode_w_, mode_h_, static_cast<int>(std::lround(usable.w * pixels_per_point)),
+                            static_cast<int>(std::lround(usable.h * pixels_per_point)));
   windowed_w_ = static_cast<int>(std::lround(multiple * mode_w_ / pixels_per_point));
   windowed_h_ = static_cast<int>(std::lround(multiple * mode_h_ / pixels_per_point));
   if (!fullscreen_ && (windowed_w_ != points_w || windowed_h_ != points_h)) {
