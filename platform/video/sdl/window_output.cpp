@@ -36,6 +36,19 @@ constexpr int kWaitSliceMs = 10;
 void Complain(const char* call) { SdlComplain(call); }
 bool Ok(int result, const char* call) { return SdlOk(result, call); }
 
+// Set once SDL crashed while its video started: its state is half made, and no later
+// window may call it again.
+std::string start_crash;
+
+// Why SDL's video can't be had after a StartGuarded call (x11_connection.h) failed.
+std::string StartFailure(const char* call, int fault, const std::string& drivers) {
+  if (!fault) return "the connection to the X server was lost";
+  const char* name = sigabbrev_np(fault);
+  start_crash = std::string("SDL crashed in ") + call + " with SIG" + (name ? name : "?") +
+                ", trying the video drivers " + drivers;
+  return start_crash;
+}
+
 class WindowOutput final : public Output {
  public:
   explicit WindowOutput(const OutputHost& host) : host_(host), scale_(settings::Current().scale) {}
@@ -459,6 +472,10 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   // A window's surface is its own pixels shared with the X server, not a texture of
   // a renderer SDL would make behind it (video/sdl/surface_presenter.cpp).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!start_crash.empty()) {
+    *why_not = start_crash;
+    return nullptr;
+  }
   // The window belongs to its desktop entry: its class (X11's WM_CLASS, Wayland's app
   // id) is the entry's id, by which docks tie it to its launcher and icon. SDL 2.26
   // takes it from these variables, later ones from the SDL_APP_ID hint; a class the
@@ -470,14 +487,20 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
   // Only a real display will do: left to itself SDL tries Wayland without a
   // compositor (and says so on stderr) and falls back to its offscreen driver, which
   // shows nothing. SDL_VIDEODRIVER, when set, is the user's choice and is kept.
+  // On a Wayland desktop Wayland comes first, though SDL 2.26 gives its windows no
+  // surface of their own: only a native window is drawn in device pixels at every
+  // output scale (through Xwayland the compositor enlarges a 1x picture).
   if (!std::getenv("SDL_VIDEODRIVER")) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
   }
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string drivers = hint ? hint : "SDL's own choice";
   int started = -1;
   int displays = 0;
-  if (!X11Guarded([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO); })) {
-    *why_not = "the connection to the X server was lost";
+  int fault = 0;
+  if (!StartGuarded([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO); }, &fault)) {
+    *why_not = StartFailure("SDL_InitSubSystem", fault, drivers);
     return nullptr;
   }
   if (started < 0) {
@@ -490,8 +513,8 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (!X11Guarded([&] { displays = SDL_GetNumVideoDisplays(); })) {
-    *why_not = "the connection to the X server was lost";
+  if (!StartGuarded([&] { displays = SDL_GetNumVideoDisplays(); }, &fault)) {
+    *why_not = StartFailure("SDL_GetNumVideoDisplays", fault, drivers);
     return nullptr;
   }
   if (displays < 1) {

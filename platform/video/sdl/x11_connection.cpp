@@ -30,10 +30,12 @@ int connection_fd = -1;  // the window's X connection, once there is a window
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGABRT};
 struct sigaction before_faults[3];  // what the faults did before, index as kFaults
 
-// The innermost X11Guarded call running on this thread.
+// The innermost X11Guarded or StartGuarded call running on this thread.
 struct Guard {
   sigjmp_buf jump;
   Guard* outer;
+  bool any_fault;               // StartGuarded: every fault abandons the call
+  volatile sig_atomic_t fault;  // the signal that did
 };
 thread_local Guard* innermost = nullptr;
 
@@ -69,9 +71,15 @@ bool ServerGone() {
 
 // The GL driver talks to the server through XCB as well, past Xlib's I/O error
 // handler, and some of its calls crash or abort on a reply that never came. Such a
-// fault under a guard, once the server is gone, is the loss noticed there; any other
-// is a crash, handed to what the signal did before (the default, or a sanitizer).
+// fault under a guard, once the server is gone, is the loss noticed there; under
+// StartGuarded (however deep) any fault is the start-up failing; any other is a
+// crash, handed to what the signal did before (the default, or a sanitizer).
 void OnFault(int signal, siginfo_t*, void*) {
+  for (Guard* guard = innermost; getpid() == handlers_pid && guard; guard = guard->outer) {
+    if (!guard->any_fault) continue;
+    guard->fault = signal;
+    siglongjmp(guard->jump, 1);
+  }
   if (getpid() == handlers_pid && innermost && (connection_lost.load() || ServerGone())) {
     if (!connection_lost.exchange(true)) [[maybe_unused]]
       ssize_t ignored = write(2, kLostLine, sizeof kLostLine - 1);
@@ -94,19 +102,22 @@ void* Xlib() {
 }  // namespace
 
 void InstallX11Handlers() {
-  if (!Xlib()) return;
-  auto set_error = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(Xlib(), "XSetErrorHandler"));
-  auto set_io_error = reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorHandler"));
-  // Xlib 1.7 and later; without it the exit after a loss outside a guard stays.
-  set_exit_handler = reinterpret_cast<SetIOErrorExitHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorExitHandler"));
+  // Once: armed twice, what the faults did before would be OnFault itself, and a
+  // crash outside a guard would fault for ever.
+  if (handlers_pid != 0) return;
   handlers_pid = getpid();
-  if (set_error) set_error(OnXError);
-  if (set_io_error) set_io_error(OnIOError);
   struct sigaction fault = {};
   fault.sa_sigaction = OnFault;
   fault.sa_flags = SA_SIGINFO;
   sigemptyset(&fault.sa_mask);
   for (size_t i = 0; i < std::size(kFaults); ++i) sigaction(kFaults[i], &fault, &before_faults[i]);
+  if (!Xlib()) return;
+  auto set_error = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(Xlib(), "XSetErrorHandler"));
+  auto set_io_error = reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorHandler"));
+  // Xlib 1.7 and later; without it the exit after a loss outside a guard stays.
+  set_exit_handler = reinterpret_cast<SetIOErrorExitHandler>(SDL_LoadFunction(Xlib(), "XSetIOErrorExitHandler"));
+  if (set_error) set_error(OnXError);
+  if (set_io_error) set_io_error(OnIOError);
 }
 
 void WatchX11Connection(SDL_Window* window) {
@@ -120,19 +131,33 @@ void WatchX11Connection(SDL_Window* window) {
 
 bool X11ConnectionLost() { return connection_lost.load(); }
 
-bool RunX11Guarded(void (*run)(void*), void* context) {
+namespace {
+
+bool RunGuarded(void (*run)(void*), void* context, bool any_fault, int* fault) {
   if (connection_lost.load()) return false;
   Guard guard;
   guard.outer = innermost;
+  guard.any_fault = any_fault;
+  guard.fault = 0;
   // The signal mask is saved too: a jump out of OnFault must unblock the fault.
   if (sigsetjmp(guard.jump, 1) != 0) {
     innermost = guard.outer;
+    if (fault) *fault = guard.fault;
     return false;
   }
   innermost = &guard;
   run(context);
   innermost = guard.outer;
   return true;
+}
+
+}  // namespace
+
+bool RunX11Guarded(void (*run)(void*), void* context) { return RunGuarded(run, context, false, nullptr); }
+
+bool RunStartGuarded(void (*run)(void*), void* context, int* fault) {
+  *fault = 0;
+  return RunGuarded(run, context, true, fault);
 }
 
 }  // namespace video

@@ -17,7 +17,8 @@ struct SDL_Window;
 namespace video {
 
 // Arms the handlers; before SDL's video starts, so that SDL's own X error handler
-// hands on to quib's rather than to Xlib's default. Nothing without an Xlib.
+// hands on to quib's rather than to Xlib's default. Without an Xlib only the fault
+// handlers that StartGuarded needs.
 void InstallX11Handlers();
 // Also makes Xlib's exit after a loss on the window's connection return instead (an
 // I/O error outside X11Guarded); nothing when SDL drives no X11 window.
@@ -34,6 +35,19 @@ template <typename Call>
 bool X11Guarded(Call&& call) {
   using Callable = std::remove_reference_t<Call>;
   return RunX11Guarded([](void* context) { (*static_cast<Callable*>(context))(); }, &call);
+}
+
+// As RunX11Guarded, and any fault on this thread during the call (SIGSEGV, SIGBUS,
+// SIGABRT) abandons it as well, with the signal in *fault (else 0). For SDL's video
+// start-up, where a driver that crashes (SDL 2.26's Wayland driver on a compositor
+// with no seat, in SDL_Init) is a window that can't be had, not the end of quib.
+// After a fault SDL's state is half made: nothing may call SDL's video again.
+bool RunStartGuarded(void (*run)(void*), void* context, int* fault);
+
+template <typename Call>
+bool StartGuarded(Call&& call, int* fault) {
+  using Callable = std::remove_reference_t<Call>;
+  return RunStartGuarded([](void* context) { (*static_cast<Callable*>(context))(); }, &call, fault);
 }
 
 }  // namespace video
