@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The web build's end-to-end tests: builds build-web/ (tools/build-web.sh), installs
-# Debian's chromium and the locked test driver (tests/web/package-lock.json), and runs
-# tests/web/ with node's test runner against the page served on 127.0.0.1, comparing
-# its frames with the native build/quib's (tools/run-tests.sh builds it).
+# Debian's chromium and firefox-esr and the locked test driver
+# (tests/web/package-lock.json), and runs tests/web/ with node's test runner in each
+# browser against the page served on 127.0.0.1, comparing its frames with the native
+# build/quib's (tools/run-tests.sh builds it). It fails when either browser fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 need=()
 command -v chromium >/dev/null || need+=(chromium)
+command -v firefox-esr >/dev/null || need+=(firefox-esr)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 command -v convert >/dev/null || need+=(imagemagick)
@@ -28,4 +30,13 @@ bash "$top/tools/build-web.sh"
 mkdir -p "$top/build-web-test"
 cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$top/build-web-test/"
 (cd "$top/build-web-test" && npm ci --no-audit --no-fund --loglevel=error)
-node --test "$top/tests/web/"
+# Every case in both: Chromium over its DevTools protocol, Firefox over WebDriver BiDi.
+failed=()
+for browser in chromium firefox; do
+  echo "quib: the page's tests in $browser" >&2
+  WEB_TEST_BROWSER=$browser node --test "$top/tests/web/" || failed+=("$browser")
+done
+if ((${#failed[@]})); then
+  echo "quib: the page's tests failed in ${failed[*]}" >&2
+  exit 1
+fi

@@ -87,7 +87,14 @@
       return [Math.round(document.documentElement.clientWidth * ratio), Math.round(document.documentElement.clientHeight * ratio)];
     },
     nextFrame: function (wakeUp) {
-      var ask = function () { requestAnimationFrame(function (time) { wakeUp(time); }); };
+      // Firefox still runs a hidden tab's animation frames, once a second: the demo
+      // waits there until the tab shows again, as it does in Chromium, which runs none.
+      var ask = function () {
+        requestAnimationFrame(function (time) {
+          if (document.hidden) document.addEventListener('visibilitychange', ask, { once: true });
+          else wakeUp(time);
+        });
+      };
       if (held) release = ask;
       else ask();
     },

@@ -1,5 +1,6 @@
 // What the page tests share: the page served by tools/serve-web.sh on 127.0.0.1,
-// Debian's chromium, headless with a fresh profile, and the native quib's frames.
+// the browser WEB_TEST_BROWSER names (Debian's chromium, the default, or firefox-esr),
+// headless with a fresh profile, and the native quib's frames.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -39,30 +40,62 @@ async function waitForServer(port, child) {
   throw new Error('tools/serve-web.sh did not start listening');
 }
 
-// The server and the browser, started once for a file of tests; extraArgs go to
-// chromium as well.
+// How each browser is launched: Chromium over its DevTools protocol, Firefox over
+// WebDriver BiDi (puppeteer makes its profile); extraArgs go to the browser as well.
+const BROWSERS = {
+  chromium: {
+    command: 'chromium',
+    profilePrefix: 'quib-chromium-',
+    options(profile, extraArgs) {
+      const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+      // The sandbox needs an unprivileged user; as root chromium refuses to start with it.
+      if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+      return { browser: 'chrome', args: [...args, ...extraArgs] };
+    },
+  },
+  firefox: {
+    command: 'firefox-esr',
+    profilePrefix: null,
+    options(profile, extraArgs) {
+      // No updates, studies or reports to reach for; fullscreen without its
+      // transition, so a test sees the switch when it is made.
+      const extraPrefsFirefox = {
+        'app.update.disabledForTesting': true,
+        'datareporting.policy.dataSubmissionEnabled': false,
+        'full-screen-api.transition-duration.enter': '0 0',
+        'full-screen-api.transition-duration.leave': '0 0',
+        'full-screen-api.warning.timeout': 0,
+      };
+      return { browser: 'firefox', args: extraArgs, extraPrefsFirefox };
+    },
+  },
+};
+
+export const browserName = process.env.WEB_TEST_BROWSER || 'chromium';
+
+// The server and the browser, started once for a file of tests.
 export async function start(extraArgs = []) {
+  const kind = BROWSERS[browserName];
+  if (!kind) throw new Error(`WEB_TEST_BROWSER=${browserName}: want ${Object.keys(BROWSERS).join(' or ')}`);
   const port = await freePort();
   const server = spawn('bash', [path.join(top, 'tools/serve-web.sh')], {
     env: { ...process.env, PORT: String(port) },
     stdio: 'ignore',  // its request log would only bury the results
   });
   await waitForServer(port, server);
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'quib-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  // The sandbox needs an unprivileged user; as root chromium refuses to start with it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  args.push(...extraArgs);
-  const executablePath = execFileSync('bash', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, protocolTimeout: 300000 });
+  const profile = kind.profilePrefix && mkdtempSync(path.join(os.tmpdir(), kind.profilePrefix));
+  const executablePath = execFileSync('bash', ['-c', `command -v ${kind.command}`], { encoding: 'utf8' }).trim();
+  const browser = await puppeteer.launch({
+    executablePath, headless: true, protocolTimeout: 300000, ...kind.options(profile, extraArgs),
+  });
   return {
     base: `http://127.0.0.1:${port}/`,
     browser,
     async stop() {
       await browser.close();
       server.kill('SIGTERM');
-      rmSync(profile, { recursive: true, force: true });
+      if (profile) rmSync(profile, { recursive: true, force: true });
     },
   };
 }
@@ -104,8 +137,10 @@ export function nativeFramesPng(frames) {
   const binary = process.env.QUIB_BINARY || path.join(top, 'build/quib');
   const dir = mkdtempSync(path.join(os.tmpdir(), 'quib-frames-'));
   try {
+    // The demo sees only the settings given here, not those of the shell that runs the tests.
+    const env = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith('QUIB_')));
     execFileSync(binary, [], {
-      env: { ...process.env, QUIB_VIDEO: 'headless', QUIB_CAPTURE: dir, QUIB_CAPTURE_FRAMES: frames.join(','),
+      env: { ...env, QUIB_VIDEO: 'headless', QUIB_CAPTURE: dir, QUIB_CAPTURE_FRAMES: frames.join(','),
         QUIB_ESCAPE_AFTER: String(Math.max(...frames)) },
       stdio: ['ignore', 'ignore', 'pipe'],
     });

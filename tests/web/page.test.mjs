@@ -6,8 +6,9 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { canvasPixels, firstDifference, nativeFrames, open, pngPixels, start, top, waitForState, MODE_H, MODE_W }
-  from './harness.mjs';
+import {
+  browserName, canvasPixels, firstDifference, nativeFrames, open, pngPixels, start, top, waitForState, MODE_H, MODE_W,
+} from './harness.mjs';
 
 let session;
 before(async () => { session = await start(); });
@@ -111,9 +112,9 @@ for (const { name, viewport, query, rect } of PLACES) {
       return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio);
     });
     assert.deepEqual(box, [rect.x, rect.y, rect.w, rect.h]);
-    const dir = path.join(top, 'build-web-test');
+    const dir = path.join(top, 'build-web-test', browserName);
     mkdirSync(dir, { recursive: true });
-    // build-web-test/page-1920x1080.png is the README's picture (doc/pictures/web.png).
+    // build-web-test/chromium/page-1920x1080.png is the README's picture (doc/pictures/web.png).
     const size = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
     const ratio = viewport.deviceScaleFactor > 1 ? `-ratio${viewport.deviceScaleFactor}` : '';
     const file = path.join(dir, `page-${size}${ratio}${query ? '-' + query.replace(/\W/g, '') : ''}.png`);
