@@ -41,9 +41,11 @@ else
     "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under an address-space limit" \
     prlimit --as=$((600 << 20)) --
 fi
+# 256 KB is well under the driver's 1 MB and still room for the sanitizer build's
+# larger frames: at 32 KB its dlopen of the window module overflowed now and then.
 presents small-stack \
   "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a stack limit under 1 MB" \
-  prlimit --stack=32768 --
+  prlimit --stack=262144 --
 presents no-gl-driver "quib: present gpu (QUIB_PRESENT=gpu: software, a software rasteriser)" \
   LIBGL_DRIVERS_PATH=/nonexistent
 kill "$xvfb_pid"
