@@ -20,31 +20,18 @@ build=$(realpath "${1:-$top/build}")
 seconds=${2:-10}
 runs=${3:-5}
 quib=$build/quib
-work=$(mktemp -d)
-xvfb=
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for variable in $(compgen -e | grep '^QUIB_'); do unset "$variable"; done
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-# start_x WxH: an Xvfb screen of that size (sets DISPLAY and $xvfb).
-start_x() {
-  [ -n "$xvfb" ] && { kill "$xvfb"; wait "$xvfb" 2>/dev/null || true; }
-  exec 3>"$work/display"
-  rm -f "$work/display"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  while [ ! -s "$work/display" ]; do sleep 0.05; done
-  export DISPLAY=":$(head -1 "$work/display")"
-}
+# The scratch folder and the end of what still runs; Xvfb and the demo's clean slate.
+# shellcheck source=../tests/scripts/lib/script.sh
+. "$top/tests/scripts/lib/script.sh"
+# shellcheck source=../tests/scripts/lib/xvfb.sh
+. "$top/tests/scripts/lib/xvfb.sh"
 
 spread() { sort -n | awk '{v[NR]=$1} END {printf "%s / %s / %s", v[1], v[int((NR+1)/2)], v[NR]}'; }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) processors: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
 start_x 2200x1700
-"$build/quib-present-bench" --server-pid "$xvfb"
+"$build/quib-present-bench" --server-pid "$xvfb_pid"
 
 echo
 echo "the demo paced at 60 Hz, ${seconds} s a run:"
@@ -61,6 +48,7 @@ done
 
 echo
 echo "windowed 2x on a 1920x1080 screen, $runs runs each:"
+stop_x
 start_x 1920x1080
 for present in surface gpu; do
   for _ in $(seq "$runs"); do

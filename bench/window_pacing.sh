@@ -9,10 +9,12 @@ set -euo pipefail
 quib=$(realpath "$1")
 seconds=${2:-10}
 shift $(($# >= 2 ? 2 : 1))
-work=$(mktemp -d)
-wm=
-xvfb=
-trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The scratch folder and the end of what still runs; Xvfb and the window manager.
+# shellcheck source=../tests/scripts/lib/script.sh
+. "$top/tests/scripts/lib/script.sh"
+# shellcheck source=../tests/scripts/lib/xvfb.sh
+. "$top/tests/scripts/lib/xvfb.sh"
 
 # Stand-ins for SDL_RenderPresent and the window surface's updates that note the
 # monotonic time each present returns.
@@ -59,15 +61,8 @@ int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
 C
 cc -shared -fPIC -O2 -o "$work/present_times.so" "$work/present_times.c" -ldl
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-while [ ! -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+start_x "${SCREEN:-1280x1024}"
+start_wm
 
 env QUIB_VIDEO=window "$@" LD_PRELOAD="$work/present_times.so" PRESENT_TIMES="$work/times" "$quib" 2>"$work/err" &
 pid=$!

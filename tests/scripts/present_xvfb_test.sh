@@ -12,17 +12,9 @@
 set -u
 quib=$1
 fit_check=$(dirname "$quib")/tests/quib-fit-check
-work=$(mktemp -d)
-status=0
-xvfb_pid=
-quib_pid=
 
-cleanup() {
-  stop_quib_and_x
-  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work"; fi
-}
-trap cleanup EXIT
-
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
@@ -30,11 +22,6 @@ for tool in xdotool xwininfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
 done
 [ -x "$fit_check" ] || { echo "FAIL: $fit_check is not built"; exit 1; }
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
 
 frames() { ls "$work/$1" | wc -l; }
 

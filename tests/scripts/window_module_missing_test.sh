@@ -6,13 +6,9 @@
 # labels: end-to-end
 set -u
 quib=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 
 # Alone in a folder of its own: neither beside it nor where installation puts it is
 # there a module to load.

@@ -6,25 +6,12 @@
 # labels: end-to-end window
 set -u
 quib=$1
-work=$(mktemp -d)
-status=0
-xvfb_pid=
-quib_pid=
 
-cleanup() {
-  stop_quib_and_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
 
 # maps_of NAME VAR=VALUE...: runs the demo paced at 60 Hz for 240 flips and copies its
 # memory map once it has drawn 30 frames (into $work/NAME.maps); then lets it end.

@@ -6,25 +6,9 @@
 # labels: end-to-end window slow pixels
 set -u
 quib=$1
-work=$(mktemp -d)
-status=0
-xvfb_pid=
-wm_pid=
-quib_pid=
 
-cleanup() {
-  [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "$status" -eq 0 ]; then
-    rm -rf "$work"
-  else
-    echo "screenshots and logs kept in $work"
-  fi
-}
-trap cleanup EXIT
-
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 # shellcheck source=lib/pictures.sh
@@ -33,11 +17,6 @@ skip_without_xvfb
 for tool in xdotool xwininfo xprop import convert compare openbox wmctrl python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
 done
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
 
 # --- the X server and the window manager --------------------------------------------
 

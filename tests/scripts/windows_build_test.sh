@@ -10,11 +10,8 @@ top=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lib/windows.sh"
 need_windows_tools x86_64-w64-mingw32-objdump x86_64-w64-mingw32-windres strings
 need_windows_build
-status=0
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Magic.*PE32+' <<<"$headers" || fail "not a 64-bit executable"

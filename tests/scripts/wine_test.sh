@@ -15,34 +15,25 @@ top=$2
 need_windows_tools wine wineserver Xvfb xdotool xwininfo import identify
 need_windows_build
 
-work=$(mktemp -d)
-status=0
-xvfb_pid=
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 wine_pid=
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # No prompts to install Wine's .NET and HTML engines into the new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-cleanup() {
+# Wine's server and its prefix go before lib/script.sh ends the X server; the prefix is
+# not worth keeping even when the screenshots are.
+before_end() {
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
   fi
-  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WINEPREFIX"
-  if [ "$status" -eq 0 ]; then
-    rm -rf "$work"
-  else
-    echo "screenshots and logs kept in $work"
+  if [ -n "$wine_pid" ]; then
+    kill "$wine_pid" 2>/dev/null
+    wait "$wine_pid" 2>/dev/null
   fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  status=1
+  rm -rf "$WINEPREFIX"
 }
 
 # shellcheck source=lib/xvfb.sh

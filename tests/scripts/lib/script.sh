@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: sourced, not run. Sets $work (a scratch folder,
-# removed at the end), $status and $failures, gives fail, and ends whatever of $quib_pid,
-# $wm_pid and $xvfb_pid still runs when the script exits.
+# removed at the end, or kept and named when the script fails), $status and
+# $failures, gives fail, and ends whatever of $quib_pid, $wm_pid and $xvfb_pid still
+# runs when the script exits, after the script's own before_end where it has one.
 work=$(mktemp -d)
 status=0
 failures=0
@@ -16,6 +17,8 @@ fail() {
 }
 
 end_script() {
+  local code=$?
+  if declare -F before_end >/dev/null; then before_end; fi
   [ -n "$quib_pid" ] && kill -KILL "$quib_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   # SIGTERM, never SIGKILL, for the X server: killed outright it leaves its lock
@@ -23,6 +26,10 @@ end_script() {
   # display number, the first to end deleting the other's socket.
   [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$work"
+  if [ "$code" -eq 0 ] || [ "$code" -eq 77 ]; then
+    rm -rf "$work"
+  else
+    echo "screenshots and logs kept in $work"
+  fi
 }
 trap end_script EXIT

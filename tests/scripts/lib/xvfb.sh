@@ -1,5 +1,5 @@
-# Shared by the Xvfb scripts: sourced, not run. Expects $work (a scratch folder) and
-# sets xvfb_pid and DISPLAY.
+# Shared by the Xvfb scripts and the window's benchmarks: sourced, not run, after
+# lib/script.sh, whose $work it uses; sets xvfb_pid, wm_pid and DISPLAY.
 
 # Under the sanitizer build: SDL loads Mesa's software GL driver and D-Bus, which keep
 # memory until exit, and the driver is unloaded before LeakSanitizer reports it, so
@@ -48,10 +48,11 @@ start_wm() {
   echo "FAIL: openbox did not start within 20 s"; cat "$work/wm.log"; exit 1
 }
 
-# stop_quib_and_x: at exit, ends the demo ($quib_pid) and the X server ($xvfb_pid)
-# where they still run.
-stop_quib_and_x() {
-  [ -n "${quib_pid:-}" ] && kill -KILL "$quib_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+# stop_x: ends the X server start_x started, and waits for it, so that another may
+# start (lib/script.sh ends whatever still runs at exit).
+stop_x() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  kill -TERM "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
 }
