@@ -1,5 +1,5 @@
-# Reading res/resources.list, for the scripts that compile it: each line TYPE NAME
-# FILE, blank lines and lines starting with # skipped.
+# The one reader of res/resources.list, for the builds and the scripts that compile
+# it: each line TYPE NAME FILE, blank lines and lines starting with # skipped.
 
 # The list's entries in order, each as TYPE:NAME:FILE.
 function(read_resource_list list out)
@@ -19,6 +19,19 @@ function(read_resource_list list out)
     list(APPEND entries "${entry}")
   endforeach()
   set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# The files the list names, with the list's folder in front: what a build of it
+# depends on.
+function(resource_list_files list out)
+  read_resource_list("${list}" entries)
+  get_filename_component(base "${list}" DIRECTORY)
+  set(files "")
+  foreach(entry IN LISTS entries)
+    split_resource_entry("${entry}" type name file)
+    list(APPEND files "${base}/${file}")
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
 # The TYPE, NAME and FILE of one entry.

@@ -6,12 +6,7 @@ file(GLOB QUIB_DEMO_SOURCES CONFIGURE_DEPENDS app/*.cpp display/*.cpp effects/*.
 enable_language(RC)
 set(QUIB_RC ${CMAKE_BINARY_DIR}/quib.rc)
 include(cmake/resource_list.cmake)
-read_resource_list(res/resources.list quib_rc_entries)
-set(quib_rc_files "")
-foreach(entry IN LISTS quib_rc_entries)
-  split_resource_entry("${entry}" type name file)
-  list(APPEND quib_rc_files ${PROJECT_SOURCE_DIR}/res/${file})
-endforeach()
+resource_list_files(${PROJECT_SOURCE_DIR}/res/resources.list quib_rc_files)
 add_custom_command(
   OUTPUT ${QUIB_RC}
   COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/res/resources.list -DOUT=${QUIB_RC}
