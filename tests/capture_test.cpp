@@ -31,12 +31,14 @@
 #include "support/indexed_png.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
+#include "support/small_disk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quibtest::Lines;
 using quibtest::RunQuib;
+using quibtest::SmallDisk;
 using quibtest::TempDir;
 
 const std::string kVideoLine = "quib: video output headless (QUIB_VIDEO=headless)";
@@ -129,25 +131,6 @@ std::vector<std::string> StopLines(const std::string& standard_error) {
   }
   return stops;
 }
-
-// A tmpfs mounted over a folder for the life of the object; root only.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& path, unsigned long flags, const std::string& options) : path_(path) {
-    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", flags, options.c_str()) == 0;
-    if (!mounted_) why_not_ = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& why_not() const { return why_not_; }
-
- private:
-  std::string path_;
-  bool mounted_ = false;
-  std::string why_not_;
-};
 
 TEST(Capture, WritesTheSelectedFramesUnderItsOwnNamesAndNothingElse) {
   TempDir parent;
