@@ -98,6 +98,13 @@ const Grammar kGrammar[] = {
     {"QUIB_CAPTURE", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
     {"QUIB_CAPTURE_FRAMES", FramesValid},
     {"QUIB_FAULT", FaultValid},
+    // A file whose name, past its last slash, ends in one of the clip formats.
+    {"QUIB_RECORD",
+     [](const std::string& v) {
+       return Matches(v, "[^[:cntrl:]]*[.]([aA][pP][nN][gG]|[pP][nN][gG]|[gG][iI][fF]|[wW][eE][bB][mM]|[mM][pP]4)");
+     }},
+    {"QUIB_RECORD_FORMAT", [](const std::string& v) { return Matches(v, "apng|gif|webm|mp4"); }},
+    {"QUIB_RECORD_SCALE", [](const std::string& v) { return Matches(v, "0{0,18}[1-4]"); }},
 };
 
 const Grammar* GrammarOf(const std::string& variable) {

@@ -37,6 +37,9 @@ TEST(Settings, DefaultsWithNothingSet) {
   EXPECT_EQ(p.s.present, settings::Present::Auto);
   EXPECT_TRUE(p.s.faults.empty());
   EXPECT_FALSE(p.s.fault_calls);
+  EXPECT_TRUE(p.s.record_file.empty());
+  EXPECT_EQ(p.s.record_format, settings::RecordFormat::Mp4);
+  EXPECT_EQ(p.s.record_scale, 2);
 }
 
 TEST(Settings, ReadsEveryVariable) {
@@ -80,6 +83,25 @@ TEST(Settings, EachPresentPath) {
   }
 }
 
+// A clip's format comes from its file's extension, in any case; the record key's
+// from QUIB_RECORD_FORMAT.
+TEST(Settings, RecordFormats) {
+  const std::pair<const char*, settings::RecordFormat> files[] = {
+      {"QUIB_RECORD=a.apng", settings::RecordFormat::Apng},
+      {"QUIB_RECORD=dir.x/a.PNG", settings::RecordFormat::Apng},
+      {"QUIB_RECORD=a.gif", settings::RecordFormat::Gif},
+      {"QUIB_RECORD=/tmp/a.WebM", settings::RecordFormat::Webm},
+      {"QUIB_RECORD=a.b.mp4", settings::RecordFormat::Mp4}};
+  for (const auto& [entry, format] : files) {
+    const Parsed p = ParseOne({entry, "QUIB_RECORD_FORMAT=gif", "QUIB_RECORD_SCALE=4"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.s.record_file_format, format) << entry;
+    EXPECT_EQ(p.s.record_format, settings::RecordFormat::Gif);
+    EXPECT_EQ(p.s.record_scale, 4);
+  }
+  EXPECT_EQ(ParseOne({"QUIB_RECORD=x/y.webm"}).s.record_file, "x/y.webm");
+}
+
 TEST(Settings, PositiveFaultCodeAndHostRefresh) {
   const Parsed p = ParseOne({"QUIB_FAULT=DirectDrawCreate=1", "QUIB_REFRESH=host"});
   ASSERT_TRUE(p.ok) << p.error;
@@ -103,23 +125,28 @@ TEST_P(SettingsRefused, WithAMessageNamingTheVariable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, SettingsRefused,
-    testing::Values(Refused{"QUIB_VIDEO=fullscreen", "QUIB_VIDEO"}, Refused{"QUIB_VIDEO=", "QUIB_VIDEO"},
-                    Refused{"QUIB_ESCAPE_AFTER=0", "QUIB_ESCAPE_AFTER"},
-                    Refused{"QUIB_ESCAPE_AFTER=-5", "QUIB_ESCAPE_AFTER"},
-                    Refused{"QUIB_ESCAPE_AFTER=12abc", "QUIB_ESCAPE_AFTER"},
-                    Refused{"QUIB_ESCAPE_AFTER=99999999999999999999999", "QUIB_ESCAPE_AFTER"},
-                    Refused{"QUIB_CAPTURE=", "QUIB_CAPTURE"}, Refused{"QUIB_CAPTURE_FRAMES=5-3", "QUIB_CAPTURE_FRAMES"},
-                    Refused{"QUIB_CAPTURE_FRAMES=0", "QUIB_CAPTURE_FRAMES"},
-                    Refused{"QUIB_CAPTURE_FRAMES=1,,2", "QUIB_CAPTURE_FRAMES"},
-                    Refused{"QUIB_CAPTURE_FRAMES=1-", "QUIB_CAPTURE_FRAMES"}, Refused{"QUIB_REFRESH=0", "QUIB_REFRESH"},
-                    Refused{"QUIB_REFRESH=nan", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=60hz", "QUIB_REFRESH"},
-                    Refused{"QUIB_REFRESH=1e9", "QUIB_REFRESH"}, Refused{"QUIB_FAULT=Nothing", "QUIB_FAULT"},
-                    Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"},
-                    Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
-                    Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
-                    Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_PRESENT=opengl", "QUIB_PRESENT"},
-                    Refused{"QUIB_PRESENT=", "QUIB_PRESENT"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
-                    Refused{"QUIB_", "QUIB_"}),
+    testing::Values(
+        Refused{"QUIB_VIDEO=fullscreen", "QUIB_VIDEO"}, Refused{"QUIB_VIDEO=", "QUIB_VIDEO"},
+        Refused{"QUIB_ESCAPE_AFTER=0", "QUIB_ESCAPE_AFTER"}, Refused{"QUIB_ESCAPE_AFTER=-5", "QUIB_ESCAPE_AFTER"},
+        Refused{"QUIB_ESCAPE_AFTER=12abc", "QUIB_ESCAPE_AFTER"},
+        Refused{"QUIB_ESCAPE_AFTER=99999999999999999999999", "QUIB_ESCAPE_AFTER"},
+        Refused{"QUIB_CAPTURE=", "QUIB_CAPTURE"}, Refused{"QUIB_CAPTURE_FRAMES=5-3", "QUIB_CAPTURE_FRAMES"},
+        Refused{"QUIB_CAPTURE_FRAMES=0", "QUIB_CAPTURE_FRAMES"},
+        Refused{"QUIB_CAPTURE_FRAMES=1,,2", "QUIB_CAPTURE_FRAMES"},
+        Refused{"QUIB_CAPTURE_FRAMES=1-", "QUIB_CAPTURE_FRAMES"}, Refused{"QUIB_REFRESH=0", "QUIB_REFRESH"},
+        Refused{"QUIB_REFRESH=nan", "QUIB_REFRESH"}, Refused{"QUIB_REFRESH=60hz", "QUIB_REFRESH"},
+        Refused{"QUIB_REFRESH=1e9", "QUIB_REFRESH"}, Refused{"QUIB_FAULT=Nothing", "QUIB_FAULT"},
+        Refused{"QUIB_FAULT=Flip@0", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=zz", "QUIB_FAULT"},
+        Refused{"QUIB_FAULT=Flip,", "QUIB_FAULT"}, Refused{"QUIB_FAULT=Flip=0x1ffffffff", "QUIB_FAULT"},
+        Refused{"QUIB_WINDOWED=yes", "QUIB_WINDOWED"}, Refused{"QUIB_SCALE=2", "QUIB_SCALE"},
+        Refused{"QUIB_VSYNC=off", "QUIB_VSYNC"}, Refused{"QUIB_PRESENT=opengl", "QUIB_PRESENT"},
+        Refused{"QUIB_PRESENT=", "QUIB_PRESENT"}, Refused{"QUIB_VIDEOS=headless", "QUIB_VIDEOS"},
+        Refused{"QUIB_RECORD=", "QUIB_RECORD"}, Refused{"QUIB_RECORD=clip.avi", "QUIB_RECORD"},
+        Refused{"QUIB_RECORD=clip", "QUIB_RECORD"}, Refused{"QUIB_RECORD=a.mp4/clip", "QUIB_RECORD"},
+        Refused{"QUIB_RECORD=.mp4.", "QUIB_RECORD"}, Refused{"QUIB_RECORD_FORMAT=avi", "QUIB_RECORD_FORMAT"},
+        Refused{"QUIB_RECORD_FORMAT=MP4", "QUIB_RECORD_FORMAT"}, Refused{"QUIB_RECORD_SCALE=0", "QUIB_RECORD_SCALE"},
+        Refused{"QUIB_RECORD_SCALE=5", "QUIB_RECORD_SCALE"}, Refused{"QUIB_RECORD_SCALE=2x", "QUIB_RECORD_SCALE"},
+        Refused{"QUIB_", "QUIB_"}),
     [](const testing::TestParamInfo<Refused>& p) { return quibtest::ParamName(p.index, p.param.entry); });
 
 TEST(Settings, FrameSelection) {

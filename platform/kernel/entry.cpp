@@ -3,11 +3,13 @@
 // 0. Descriptors 0-2 are made to be open (/dev/null where one was closed), and the
 //    signal handling is installed, before any library opens a file or a connection.
 // 1. The layer's settings are read and the capture folder opened (a bad one ends the
-//    process with status 2 before anything starts), and the video output is chosen.
+//    process with status 2 before anything starts), QUIB_RECORD's clip
+//    prepared (refused the same way), and the video output is chosen.
 // 2. The floating-point precision is set to 53-bit mantissas.
 // 3. The show command comes from the start-up information.
 // 4. WinMain runs with the executable's module handle and the command line past the
-//    program name; its result becomes the exit status (1 if capture stopped).
+//    program name; the clip is finished, and WinMain's result becomes the exit
+//    status (1 if capture stopped or the clip failed).
 // The static initialisers, the scroller text cursors among them, ran before main.
 #include <unistd.h>  // environ
 
@@ -23,6 +25,7 @@
 #include "user/host.h"
 #include "video/capture.h"
 #include "video/output.h"
+#include "video/recording.h"
 #include "windows.h"
 
 namespace {
@@ -35,7 +38,10 @@ LPSTR ArgumentsOf(LPSTR command_line) {
   return p;
 }
 
-void ShutDown() { video::ShutdownOutput(); }
+void ShutDown() {
+  video::FinishRecording();
+  video::ShutdownOutput();
+}
 
 // QUIB_FAULT_CALLS: what a fault sweep needs to know, the calls there were to fail.
 void ReportCalls() { std::fprintf(stderr, "quib: calls made: %s\n", fault::CallsReport().c_str()); }
@@ -69,10 +75,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings::SetCurrent(parsed);
+  if (!parsed.record_file.empty() && !video::OpenRecording(parsed.record_file, parsed.record_file_format, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
   if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
   if (!video::OpenActiveOutput({&user::PostHostMessage, user::SignalWakeFd()}, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    video::FinishRecording();  // leaves nothing behind
     return 2;
   }
   std::atexit(ShutDown);
@@ -84,6 +95,9 @@ int main(int argc, char** argv) {
   const int show_command = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 
   const int status = WinMain(GetModuleHandleA(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), show_command);
-  // A capture that stopped is a failed run, however the demo itself ended.
-  std::exit(status == 0 && video::CaptureStopped() ? 1 : status);
+  // Escape, a close request or a signal ended the demo: the clip ends with its last
+  // shown frame. A capture that stopped or a clip that failed is a failed run,
+  // however the demo itself ended.
+  video::FinishRecording();
+  std::exit(status == 0 && (video::CaptureStopped() || video::RecordingFailed()) ? 1 : status);
 }

@@ -127,7 +127,7 @@ std::string HelpText() {
   for (const Key& k : kKeys) h += Hanging("  " + Padded(k.name, 12), k.meaning);
   h += "\n" +
        Wrapped(
-           "Exit status: 0 after Escape or a close request, 1 after a failed set-up, flip or capture, "
+           "Exit status: 0 after Escape or a close request, 1 after a failed set-up, flip, capture or clip, "
            "2 for a refused option or setting, or a window asked for without a display.",
            0) +
        "\n";

@@ -277,6 +277,36 @@ bool FrameSelected(const Settings& s, uint64_t frame) {
   return false;
 }
 
+bool RecordFormatOfFile(std::string_view path, RecordFormat* format) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
+  std::string extension;
+  for (char c : path.substr(dot + 1)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  constexpr std::pair<const char*, RecordFormat> kExtensions[] = {{"apng", RecordFormat::Apng},
+                                                                  {"png", RecordFormat::Apng},
+                                                                  {"gif", RecordFormat::Gif},
+                                                                  {"webm", RecordFormat::Webm},
+                                                                  {"mp4", RecordFormat::Mp4}};
+  for (const auto& [name, named] : kExtensions) {
+    if (extension == name) {
+      *format = named;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* RecordExtension(RecordFormat format) {
+  switch (format) {
+    case RecordFormat::Apng: return "apng";
+    case RecordFormat::Gif: return "gif";
+    case RecordFormat::Webm: return "webm";
+    case RecordFormat::Mp4: return "mp4";
+  }
+  return "";
+}
+
 namespace {
 Settings& Stored() {
   static Settings stored;

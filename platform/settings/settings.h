@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fault/fault.h"
@@ -17,6 +18,9 @@ enum class Scale { Auto, Integer, Fit };
 // How the window shows a flip: the accelerated renderer, or the window's own surface
 // written by the processor; auto takes the surface on a software rasteriser.
 enum class Present { Auto, Gpu, Surface };
+// What a clip is written as: APNG and GIF with the display palette, every frame
+// exact; WebM (VP9) and MP4 (H.264) at a whole multiple of the picture's size.
+enum class RecordFormat { Apng, Gif, Webm, Mp4 };
 
 struct FrameRange {
   uint64_t first;  // inclusive, counted from 1
@@ -37,6 +41,10 @@ struct Settings {
   Present present = Present::Auto;         // QUIB_PRESENT=auto|gpu|surface
   std::vector<fault::Fault> faults;        // QUIB_FAULT=Op[@n][=code],...
   bool fault_calls = false;                // QUIB_FAULT_CALLS=1: at exit, the calls each Op made
+  std::string record_file;                 // QUIB_RECORD=FILE; empty: no clip from the start
+  RecordFormat record_file_format = RecordFormat::Mp4;  // what FILE's extension names
+  RecordFormat record_format = RecordFormat::Mp4;       // QUIB_RECORD_FORMAT: the record key's clips
+  int record_scale = 2;                                 // QUIB_RECORD_SCALE=K: WebM and MP4 at K times
 };
 
 // Reads the QUIB_* variables of an environment block (NAME=VALUE strings, null
@@ -54,6 +62,12 @@ enum class Action { Run, Help, Version };
 // naming the culprit and the way to get help in *error, for anything refused.
 bool Read(int argc, const char* const* argv, const char* const* environment, Settings* out, Action* action,
           std::string* error);
+
+// The format a clip's file name asks for by its extension (.apng or .png, .gif,
+// .webm, .mp4, in any case). False for any other.
+bool RecordFormatOfFile(std::string_view path, RecordFormat* format);
+// The extension of a format's files, without the dot: "apng", "gif", "webm", "mp4".
+const char* RecordExtension(RecordFormat format);
 
 // True when the frame (counted from 1) is one QUIB_CAPTURE_FRAMES selects.
 bool FrameSelected(const Settings& s, uint64_t frame);

@@ -140,6 +140,8 @@ bool ParseVideo(std::string_view text, Settings* s, std::string* why) {
 }
 constexpr std::pair<const char*, Scale> kScales[] = {
     {"auto", Scale::Auto}, {"integer", Scale::Integer}, {"fit", Scale::Fit}};
+constexpr std::pair<const char*, RecordFormat> kRecordFormats[] = {
+    {"apng", RecordFormat::Apng}, {"gif", RecordFormat::Gif}, {"webm", RecordFormat::Webm}, {"mp4", RecordFormat::Mp4}};
 constexpr std::pair<const char*, Present> kPresents[] = {
     {"auto", Present::Auto}, {"gpu", Present::Gpu}, {"surface", Present::Surface}};
 
@@ -178,6 +180,31 @@ const Setting kTable[] = {
      },
      false},
     {"capture-frames", "QUIB_CAPTURE_FRAMES", "LIST", "all", "capture only these frames, such as 1-5,199", ParseFrames,
+     false},
+    {"record", "QUIB_RECORD", "FILE", "off",
+     "record every shown frame into FILE as a clip, in the format its extension names: .apng (or .png) and .gif "
+     "exact in the display palette, .webm (VP9) and .mp4 (H.264) at record-scale times the picture",
+     [](std::string_view v, Settings* s, std::string* why) {
+       s->record_file = std::string(v);
+       return RecordFormatOfFile(v, &s->record_file_format) ||
+              Fail(why, "a file name ending in .apng, .png, .gif, .webm or .mp4");
+     },
+     false},
+    {"record-format", "QUIB_RECORD_FORMAT", "apng|gif|webm|mp4", "mp4",
+     "the format of the record key's clips: mp4 plays everywhere a clip is shared",
+     [](std::string_view v, Settings* s, std::string* why) {
+       return ParseWord(v, kRecordFormats, &s->record_format, why, "apng, gif, webm or mp4");
+     },
+     false},
+    {"record-scale", "QUIB_RECORD_SCALE", "K", "2",
+     "WebM and MP4 clips are K times the picture's size (1 to 4), so that even K keeps each colour sample on whole "
+     "pixels",
+     [](std::string_view v, Settings* s, std::string* why) {
+       uint64_t k = 0;
+       if (!ParseCount(v, 1, &k) || k > 4) return Fail(why, "a whole multiple from 1 to 4");
+       s->record_scale = static_cast<int>(k);
+       return true;
+     },
      false},
     {"fault", "QUIB_FAULT", "Op[@n][=code],...", "none", "make the n-th call of a platform operation fail",
      [](std::string_view v, Settings* s, std::string* why) {

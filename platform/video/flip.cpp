@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "video/capture.h"
 #include "video/pause.h"
+#include "video/recording.h"
 #include "video/screenshot.h"
 #include "video/title_feedback.h"
 
@@ -29,6 +30,7 @@ HRESULT ShowFrame(const Frame& frame) {
   if (SUCCEEDED(result)) {
     // The frame is on screen now: what a screenshot must hold, and what Pause holds.
     TakeScreenshotIfAsked(frame_count, frame);
+    RecordFrame(frame_count, frame);
     RefreshTitle();
     result = HoldWhilePaused(frame);
   }

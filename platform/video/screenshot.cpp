@@ -24,13 +24,6 @@ bool asked = false;
 // first), up to this many.
 constexpr int kMaxSameName = 1000;
 
-// The folder is there, or its last part could be made in a parent that is.
-bool MadeOrThere(const std::string& folder, std::string* why_not) {
-  if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
-  *why_not = std::strerror(errno);
-  return false;
-}
-
 // `name`, or the first of its numbered forms that nothing in the folder holds.
 bool FreeName(int dir_fd, const std::string& name, std::string* free, std::string* why_not) {
   const size_t dot = name.rfind('.');
@@ -77,11 +70,21 @@ std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir) {
 }
 
 std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number) {
+  return DatedFileName(local_time, frame_number, "png");
+}
+
+std::string DatedFileName(const std::tm& local_time, uint64_t frame_number, const char* extension) {
   char date[32];
   if (std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &local_time) == 0) date[0] = '\0';
   char name[96];
-  std::snprintf(name, sizeof name, "quib-%s-frame-%06" PRIu64 ".png", date, frame_number);
+  std::snprintf(name, sizeof name, "quib-%s-frame-%06" PRIu64 ".%s", date, frame_number, extension);
   return name;
+}
+
+bool MakeFolderIfMissing(const std::string& folder, std::string* why_not) {
+  if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  *why_not = std::strerror(errno);
+  return false;
 }
 
 std::string WriteScreenshot(const std::vector<std::string>& folders, const std::string& name, const Frame& frame,
@@ -89,7 +92,7 @@ std::string WriteScreenshot(const std::vector<std::string>& folders, const std::
   error->clear();
   for (const std::string& folder : folders) {
     std::string why_not;
-    const int fd = MadeOrThere(folder, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
+    const int fd = MakeFolderIfMissing(folder, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
     std::string free;
     const bool written =
         fd >= 0 && FreeName(fd, name, &free, &why_not) && WritePngAtomically(fd, free, frame, &why_not);

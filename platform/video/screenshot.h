@@ -24,6 +24,11 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame);
 std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir);
 // quib-2027-01-31-235959-frame-000123.png: sorted by name, sorted by time.
 std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number);
+// The same name with another extension ("mp4"), for the record key's clips.
+std::string DatedFileName(const std::tm& local_time, uint64_t frame_number, const char* extension);
+// The folder is there, or its last part could be made in a parent that is (never
+// its parents). False with the reason.
+bool MakeFolderIfMissing(const std::string& folder, std::string* why_not);
 // Writes the frame into the first of the folders that is there or can be made (the
 // last part of a path is made, never its parents), as capture writes its frames,
 // under `name` or, when the folder holds that already, name_2.png, name_3.png, ...

@@ -5,7 +5,8 @@
 #    tools/packages-deb.txt. Seen as a user without root sees it: dpkg-query (a
 #    stand-in) knows no package, and the script prints the apt-get line instead of
 #    running it.
-# 2. A configure that finds no GoogleTest succeeds, makes no test, and builds quib;
+# 2. A configure that finds no GoogleTest and no FFmpeg succeeds, makes no test, and
+#    builds quib, which says at --record that recording needs FFmpeg's libraries;
 #    the quib target alone, as tools/run-demo.sh builds it, leaves a build that
 #    installs whole, the manual with it.
 # labels: end-to-end
@@ -43,13 +44,27 @@ for test_package in libgtest-dev xvfb valgrind clang imagemagick; do
   grep -qx "$test_package" "$top/tools/packages-build.txt" && fail "$test_package is in the build set"
 done
 
-# The configure of a packager: GoogleTest hidden as if it were not installed.
+# The configure of a packager: GoogleTest hidden as if it were not installed, and
+# FFmpeg's development files too (a pkg-config that knows none of its modules).
+real_pkg_config=$(command -v pkg-config)
+printf '#!/bin/sh\nfor a; do case "$a" in libav*|libsw*) exit 1;; esac; done\nexec %s "$@"\n' "$real_pkg_config" \
+  >"$work/bin/pkg-config-without-ffmpeg"
+chmod +x "$work/bin/pkg-config-without-ffmpeg"
 cmake -S "$top" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DPKG_CONFIG_EXECUTABLE="$work/bin/pkg-config-without-ffmpeg" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "configure without GoogleTest failed"; }
+grep -q "FFmpeg's development files not found: recording is left out" "$work/configure.log" ||
+  fail "configure does not say recording is left out"
 grep -q "GoogleTest not found: the tests are not built" "$work/configure.log" || fail "configure does not say the tests are left out"
 [[ ! -f "$work/build/CTestTestfile.cmake" ]] || fail "tests were configured without GoogleTest"
 cmake --build "$work/build" -j4 --target quib >"$work/build.log" 2>&1 || { tail -20 "$work/build.log"; fail "quib did not build"; }
 cmake --install "$work/build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "the build of the quib target does not install"; }
 [[ -s "$work/prefix/share/man/man6/quib.6" ]] || fail "the build of the quib target installs no manual"
+out=$("$work/build/quib" --headless --frames=5 --record="$work/clip.mp4" 2>&1)
+status=$?
+((status == 2)) || fail "--record without FFmpeg exits $status, not 2: $out"
+[[ "$out" == *"recording needs FFmpeg's libraries"* && $(wc -l <<<"$out") == 1 ]] ||
+  fail "--record without FFmpeg says: $out"
+[[ ! -e "$work/clip.mp4" ]] || fail "--record without FFmpeg left a file"
 echo "run-demo.sh asks for: $build_set"

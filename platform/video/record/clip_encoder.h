@@ -1,0 +1,51 @@
+// A clip being encoded: indexed frames in, one file out, through FFmpeg's encoders
+// and muxers. APNG and GIF keep the frames' indices and palette, so every frame is
+// exact, and hold in each frame only the rectangle that changed; WebM (VP9) and MP4
+// (H.264) take the picture at a whole multiple of its size in 4:2:0. The caller owns
+// the file; the encoder only writes (and, for the containers that need it, seeks).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "windows.h"
+
+namespace video {
+
+enum class ClipFormat { Apng, Gif, Webm, Mp4 };
+
+struct ClipSpec {
+  ClipFormat format;
+  int width;  // the frames' size in pixels
+  int height;
+  int scale;          // WebM and MP4: the clip is scale times the frames' size
+  double refresh_hz;  // the display's refresh: one frame lasts 1/refresh_hz
+};
+
+// One frame of the clip: the indices (width x height, pitch bytes a row) and the 256
+// palette entries it is shown through; index counts refreshes from the clip's first
+// frame, so a frame left out holds the one before it on screen for longer.
+struct ClipFrame {
+  const uint8_t* pixels;
+  int pitch;
+  const PALETTEENTRY* palette;
+  uint64_t index;
+};
+
+class ClipEncoder {
+ public:
+  virtual ~ClipEncoder() = default;
+  // False with the reason once a write or the encoder failed; the clip is then lost.
+  virtual bool Add(const ClipFrame& frame, std::string* error) = 0;
+  // Writes what the encoder still holds and the container's end. False with the reason.
+  virtual bool Finish(std::string* error) = 0;
+};
+
+// Loads FFmpeg's libraries and checks that the format's encoder and muxer are there:
+// what a recording needs before it starts. False with the reason.
+bool ClipFormatAvailable(ClipFormat format, std::string* why_not);
+// Starts the clip into the open file fd (positioned at its start). Null with the reason.
+std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipSpec& spec, int fd, std::string* error);
+
+}  // namespace video

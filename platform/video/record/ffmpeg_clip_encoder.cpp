@@ -1,0 +1,369 @@
+// The clip encoder over FFmpeg: one stream, one encoder, the muxer writing through
+// callbacks into the caller's file, so the file is created and named by the layer's
+// own safe writer and never by FFmpeg.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "video/record/clip_encoder.h"
+#include "video/record/clip_timing.h"
+#include "video/record/ffmpeg_library.h"
+#include "video/record/yuv_picture.h"
+
+namespace video {
+namespace {
+
+struct FormatNames {
+  const char* muxer;
+  const char* encoder;
+};
+
+FormatNames NamesOf(ClipFormat format) {
+  switch (format) {
+    case ClipFormat::Apng: return {"apng", "apng"};
+    case ClipFormat::Gif: return {"gif", "gif"};
+    case ClipFormat::Webm: return {"webm", "libvpx-vp9"};
+    case ClipFormat::Mp4: return {"mp4", "libx264"};
+  }
+  return {"", ""};
+}
+
+// 1/60 at 60 Hz; a rate with a fraction in thousandths (59.94: 1000/59940).
+AVRational RefreshTick(double hz) {
+  const int whole = static_cast<int>(hz + 0.5);
+  if (std::fabs(hz - whole) < 1e-9) return {1, whole};
+  return {1000, static_cast<int>(hz * 1000 + 0.5)};
+}
+
+bool Indexed(ClipFormat format) { return format == ClipFormat::Apng || format == ClipFormat::Gif; }
+
+std::string Said(const Ffmpeg& lib, const char* what, int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  lib.av_strerror(code, text, sizeof text);
+  return std::string(what) + ": " + text;
+}
+
+// The muxer's writes and seeks, on the caller's descriptor. A short write is carried
+// on; a failing one (a full disk) ends the clip through the muxer's error.
+int WriteToFile(void* opaque, uint8_t* data, int size) {
+  const int fd = *static_cast<int*>(opaque);
+  int left = size;
+  while (left > 0) {
+    const ssize_t written = write(fd, data, static_cast<size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? AVERROR(errno) : AVERROR(EIO);
+    data += written;
+    left -= static_cast<int>(written);
+  }
+  return size;
+}
+
+int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<int*>(opaque);
+  if (whence == AVSEEK_SIZE) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? info.st_size : AVERROR(errno);
+  }
+  const off_t at = lseek(fd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+class FfmpegClipEncoder final : public ClipEncoder {
+ public:
+  FfmpegClipEncoder(const Ffmpeg& lib, const ClipSpec& spec, int fd) : lib_(lib), spec_(spec), fd_(fd) {}
+
+  ~FfmpegClipEncoder() override {
+    lib_.av_packet_free(&packet_);
+    lib_.av_frame_free(&frame_);
+    lib_.avcodec_free_context(&codec_);
+    if (io_) lib_.av_freep(static_cast<void*>(&io_->buffer));
+    lib_.avio_context_free(&io_);
+    if (muxer_) lib_.avformat_free_context(muxer_);
+  }
+
+  bool Open(std::string* error);
+  bool Add(const ClipFrame& frame, std::string* error) override;
+  bool Finish(std::string* error) override;
+
+ private:
+  bool OpenEncoder(std::string* error);
+  bool Fill(const ClipFrame& frame, std::string* error);
+  bool MapPalette(const PALETTEENTRY* palette, std::string* error);
+  // Sends a frame (null: the end) and writes every packet the encoder gives back.
+  bool Encode(AVFrame* frame, std::string* error);
+  bool WriteFailed(std::string* error) const;
+
+  const Ffmpeg& lib_;
+  ClipSpec spec_;
+  int fd_;
+  AVRational time_base_{};
+  AVFormatContext* muxer_ = nullptr;
+  AVIOContext* io_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  int64_t last_gif_step_ = -1;
+  // The indexed formats' palette and the map from the frame's indices into it.
+  bool palette_mapped_ = false;
+  PALETTEENTRY frame_palette_[256] = {};
+  uint8_t index_map_[256] = {};
+  uint32_t clip_palette_[256] = {};
+};
+
+// PAL8's palette entries: 0xAARRGGBB in native order.
+uint32_t Argb(const PALETTEENTRY& entry, uint32_t alpha) {
+  return alpha << 24 | static_cast<uint32_t>(entry.peRed) << 16 | static_cast<uint32_t>(entry.peGreen) << 8 |
+         entry.peBlue;
+}
+
+bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
+  return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+}
+
+// Every colour under one index, the first that holds it: FFmpeg's GIF encoder shrinks
+// a palette by colour and sends an index whose colour came earlier to index 0, and
+// both encoders tell an unchanged pixel by its index. Frames then leave the other
+// indices unused, and APNG takes one of them for index 0's colour: APNG's disposal
+// clears to transparent, which the encoder writes as index 0, so index 0 must be the
+// palette's one transparent entry for the encoder's picture and the viewer's to agree.
+// With 256 colours and none to spare APNG can't be exact: false then.
+bool BuildIndexMap(const PALETTEENTRY* palette, bool transparent_zero, uint8_t* map, uint32_t* out) {
+  int spare = -1;
+  for (int i = 0; i < 256; ++i) {
+    map[i] = static_cast<uint8_t>(i);
+    for (int j = 0; j < i; ++j) {
+      if (SameColour(palette[i], palette[j])) {
+        map[i] = static_cast<uint8_t>(j);
+        break;
+      }
+    }
+    if (map[i] != i) spare = i;
+    out[i] = Argb(palette[i], 0xff);
+  }
+  if (!transparent_zero) return true;
+  if (spare < 0) return false;
+  for (int i = 0; i < 256; ++i) {
+    if (map[i] == 0) map[i] = static_cast<uint8_t>(spare);
+  }
+  out[spare] = Argb(palette[0], 0xff);
+  out[0] = 0;
+  return true;
+}
+
+bool FfmpegClipEncoder::Open(std::string* error) {
+  const FormatNames names = NamesOf(spec_.format);
+  if (lib_.avformat_alloc_output_context2(&muxer_, nullptr, names.muxer, nullptr) < 0 || !muxer_) {
+    *error = std::string("FFmpeg has no ") + names.muxer + " muxer";
+    return false;
+  }
+  constexpr int kBufferBytes = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(lib_.av_malloc(kBufferBytes));
+  io_ = buffer ? lib_.avio_alloc_context(buffer, kBufferBytes, 1, &fd_, nullptr, WriteToFile, SeekInFile) : nullptr;
+  if (!io_) {
+    lib_.av_freep(static_cast<void*>(&buffer));
+    *error = "out of memory";
+    return false;
+  }
+  muxer_->pb = io_;
+  muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // One refresh a tick; GIF ticks at its own rate.
+  time_base_ = spec_.format == ClipFormat::Gif ? AVRational{1, kGifRate} : RefreshTick(spec_.refresh_hz);
+  if (!OpenEncoder(error)) return false;
+  stream_ = lib_.avformat_new_stream(muxer_, nullptr);
+  if (!stream_ || lib_.avcodec_parameters_from_context(stream_->codecpar, codec_) < 0) {
+    *error = "the clip's stream can't be made";
+    return false;
+  }
+  stream_->time_base = time_base_;
+  stream_->avg_frame_rate = AVRational{time_base_.den, time_base_.num};
+  AVDictionary* options = nullptr;
+  // Both picture formats loop, as an animation on a page is expected to.
+  if (spec_.format == ClipFormat::Apng) lib_.av_dict_set(&options, "plays", "0", 0);
+  if (spec_.format == ClipFormat::Gif) lib_.av_dict_set(&options, "loop", "0", 0);
+  const int written = lib_.avformat_write_header(muxer_, &options);
+  lib_.av_dict_free(&options);
+  if (written < 0) {
+    *error = Said(lib_, "the clip's header can't be written", written);
+    return false;
+  }
+  return !WriteFailed(error);
+}
+
+bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
+  const FormatNames names = NamesOf(spec_.format);
+  const AVCodec* codec = lib_.avcodec_find_encoder_by_name(names.encoder);
+  if (!codec) {
+    *error = std::string("FFmpeg has no ") + names.encoder + " encoder";
+    return false;
+  }
+  codec_ = lib_.avcodec_alloc_context3(codec);
+  frame_ = lib_.av_frame_alloc();
+  packet_ = lib_.av_packet_alloc();
+  if (!codec_ || !frame_ || !packet_) {
+    *error = "out of memory";
+    return false;
+  }
+  const bool indexed = Indexed(spec_.format);
+  const int scale = indexed ? 1 : spec_.scale;
+  codec_->width = spec_.width * scale;
+  codec_->height = spec_.height * scale;
+  codec_->pix_fmt = indexed ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
+  codec_->time_base = time_base_;
+  codec_->framerate = AVRational{time_base_.den, time_base_.num};
+  if (muxer_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  if (!indexed) {
+    // What IndexedToYuv420 writes, said in the stream so players convert it back.
+    codec_->color_range = AVCOL_RANGE_MPEG;
+    codec_->colorspace = AVCOL_SPC_BT709;
+    codec_->color_primaries = AVCOL_PRI_BT709;
+    codec_->color_trc = AVCOL_TRC_BT709;
+    codec_->gop_size = 4 * static_cast<int>(spec_.refresh_hz + 0.5);  // a key frame every 4 s to seek to
+    codec_->thread_count = 0;                                         // as many as the encoder likes
+  }
+  if (spec_.format == ClipFormat::Mp4) {
+    // Flat colours and hard edges: near-lossless costs little, and veryfast keeps a
+    // window's 60 flips a second on a few cores.
+    lib_.av_dict_set(&options, "preset", "veryfast", 0);
+    lib_.av_dict_set(&options, "crf", "18", 0);
+  } else if (spec_.format == ClipFormat::Webm) {
+    // Constant quality; libvpx's real-time mode at its fastest, in rows on threads.
+    codec_->bit_rate = 0;
+    lib_.av_dict_set(&options, "crf", "24", 0);
+    lib_.av_dict_set(&options, "deadline", "realtime", 0);
+    lib_.av_dict_set(&options, "cpu-used", "8", 0);
+    lib_.av_dict_set(&options, "row-mt", "1", 0);
+  }
+  const int opened = lib_.avcodec_open2(codec_, codec, &options);
+  lib_.av_dict_free(&options);
+  if (opened < 0) {
+    *error = Said(lib_, (std::string("the ") + names.encoder + " encoder can't be started").c_str(), opened);
+    return false;
+  }
+  frame_->format = codec_->pix_fmt;
+  frame_->width = codec_->width;
+  frame_->height = codec_->height;
+  const int allocated = lib_.av_frame_get_buffer(frame_, 0);
+  if (allocated < 0) {
+    *error = Said(lib_, "the clip's frame can't be made", allocated);
+    return false;
+  }
+  return true;
+}
+
+bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
+  // The encoder may still hold the last picture: a fresh buffer then.
+  const int writable = lib_.av_frame_make_writable(frame_);
+  if (writable < 0) {
+    *error = Said(lib_, "the clip's frame can't be written", writable);
+    return false;
+  }
+  if (Indexed(spec_.format)) {
+    if (!MapPalette(frame.palette, error)) return false;
+    for (int y = 0; y < spec_.height; ++y) {
+      const uint8_t* source = frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch;
+      uint8_t* target = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
+      for (int x = 0; x < spec_.width; ++x) target[x] = index_map_[source[x]];
+    }
+    std::memcpy(frame_->data[1], clip_palette_, sizeof clip_palette_);
+  } else {
+    IndexedToYuv420(frame.pixels, frame.pitch, spec_.width, spec_.height, frame.palette, spec_.scale,
+                    {frame_->data[0], frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2],
+                     frame_->linesize[2]});
+  }
+  return true;
+}
+
+bool FfmpegClipEncoder::MapPalette(const PALETTEENTRY* palette, std::string* error) {
+  if (palette_mapped_ && std::memcmp(palette, frame_palette_, sizeof frame_palette_) == 0) return true;
+  if (palette_mapped_ && spec_.format == ClipFormat::Apng) {
+    *error = "the display's palette changed, and an APNG file holds one palette";
+    return false;
+  }
+  if (!BuildIndexMap(palette, spec_.format == ClipFormat::Apng, index_map_, clip_palette_)) {
+    *error = "the palette has 256 different colours, and an exact APNG needs one index to spare";
+    return false;
+  }
+  std::memcpy(frame_palette_, palette, sizeof frame_palette_);
+  palette_mapped_ = true;
+  return true;
+}
+
+bool FfmpegClipEncoder::Add(const ClipFrame& frame, std::string* error) {
+  int64_t pts = static_cast<int64_t>(frame.index);
+  if (spec_.format == ClipFormat::Gif) {
+    if (!GifKeeps(frame.index, spec_.refresh_hz, last_gif_step_)) return true;
+    pts = last_gif_step_ = GifStep(frame.index, spec_.refresh_hz);
+  }
+  if (!Fill(frame, error)) return false;
+  frame_->pts = pts;
+  return Encode(frame_, error);
+}
+
+bool FfmpegClipEncoder::Encode(AVFrame* frame, std::string* error) {
+  const int sent = lib_.avcodec_send_frame(codec_, frame);
+  if (sent < 0) {
+    *error = Said(lib_, "the encoder failed", sent);
+    return false;
+  }
+  while (true) {
+    const int received = lib_.avcodec_receive_packet(codec_, packet_);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+    if (received < 0) {
+      *error = Said(lib_, "the encoder failed", received);
+      return false;
+    }
+    lib_.av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    const int written = lib_.av_interleaved_write_frame(muxer_, packet_);
+    if (written < 0) {
+      *error = Said(lib_, "the clip can't be written", written);
+      return false;
+    }
+    if (WriteFailed(error)) return false;
+  }
+}
+
+bool FfmpegClipEncoder::Finish(std::string* error) {
+  if (!Encode(nullptr, error)) return false;
+  const int ended = lib_.av_write_trailer(muxer_);
+  if (ended < 0) {
+    *error = Said(lib_, "the clip's end can't be written", ended);
+    return false;
+  }
+  lib_.avio_flush(io_);
+  return !WriteFailed(error);
+}
+
+bool FfmpegClipEncoder::WriteFailed(std::string* error) const {
+  if (io_->error >= 0) return false;
+  *error = Said(lib_, "the clip can't be written", io_->error);
+  return true;
+}
+
+}  // namespace
+
+bool ClipFormatAvailable(ClipFormat format, std::string* why_not) {
+  const Ffmpeg* lib = LoadFfmpeg(why_not);
+  if (!lib) return false;
+  const FormatNames names = NamesOf(format);
+  if (!lib->avcodec_find_encoder_by_name(names.encoder)) {
+    *why_not = std::string("the FFmpeg installed has no ") + names.encoder + " encoder";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipSpec& spec, int fd, std::string* error) {
+  const Ffmpeg* lib = LoadFfmpeg(error);
+  if (!lib) return nullptr;
+  auto encoder = std::make_unique<FfmpegClipEncoder>(*lib, spec, fd);
+  if (!encoder->Open(error)) return nullptr;
+  return encoder;
+}
+
+}  // namespace video

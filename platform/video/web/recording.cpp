@@ -1,0 +1,19 @@
+// Recording in a page: the module has no folder of the user's to write a clip into,
+// so QUIB_RECORD (?record=) is refused before the demo starts, as capture is; the
+// page has no record key.
+#include "video/recording.h"
+
+namespace video {
+
+bool OpenRecording(const std::string& path, settings::RecordFormat, std::string* error) {
+  *error = "quib: QUIB_RECORD=" + path + ": a page has no folder to write a clip into";
+  return false;
+}
+
+void ToggleRecording() {}
+void RecordFrame(uint64_t, const Frame&) {}
+bool Recording() { return false; }
+void FinishRecording() {}
+bool RecordingFailed() { return false; }
+
+}  // namespace video
