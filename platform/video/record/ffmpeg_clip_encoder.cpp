@@ -33,9 +33,9 @@ FormatNames NamesOf(ClipFormat format) {
 
 // 1/60 at 60 Hz; a rate with a fraction in thousandths (59.94: 1000/59940).
 AVRational RefreshTick(double hz) {
-  const int whole = static_cast<int>(hz + 0.5);
+  const int whole = static_cast<int>(std::lround(hz));
   if (std::fabs(hz - whole) < 1e-9) return {1, whole};
-  return {1000, static_cast<int>(hz * 1000 + 0.5)};
+  return {1000, static_cast<int>(std::lround(hz * 1000))};
 }
 
 bool Indexed(ClipFormat format) { return format == ClipFormat::Apng || format == ClipFormat::Gif; }
@@ -222,8 +222,8 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->colorspace = AVCOL_SPC_BT709;
     codec_->color_primaries = AVCOL_PRI_BT709;
     codec_->color_trc = AVCOL_TRC_BT709;
-    codec_->gop_size = 4 * static_cast<int>(spec_.refresh_hz + 0.5);  // a key frame every 4 s to seek to
-    codec_->thread_count = 0;                                         // as many as the encoder likes
+    codec_->gop_size = 4 * static_cast<int>(std::lround(spec_.refresh_hz));  // a key frame every 4 s to seek to
+    codec_->thread_count = 0;                                                // as many as the encoder likes
   }
   if (spec_.format == ClipFormat::Mp4) {
     // Flat colours and hard edges: near-lossless costs little, and veryfast keeps a
