@@ -293,16 +293,10 @@ TEST(Record, KilledAtAnyMomentLeavesNothingUnderTheClipsName) {
   }
 }
 
-// Until the hidden temporary in dir holds something (the clip's first frame is being
-// written), for ten seconds at most.
-void WaitForClipToStart(const std::string& dir) {
-  for (int i = 0; i < 1000; ++i) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      std::error_code ignored;
-      if (entry.path().filename().string()[0] == '.' && fs::file_size(entry.path(), ignored) > 0) return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+// Until the process has loaded FFmpeg, which it does as the clip is prepared just
+// before the first frame, for ten seconds at most.
+void WaitForClipToStart(pid_t pid) {
+  for (int i = 0; i < 1000 && !MapsFfmpeg(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // SIGTERM two seconds into a paced run ends the clip with its last shown frame: a
@@ -312,10 +306,10 @@ TEST(Record, SigtermFinishesAWholeClip) {
   const std::string clip = dir.path() + "/clip.mp4";
   quibtest::RunOptions options;
   options.environment = {"QUIB_VIDEO=headless", "QUIB_REFRESH=60", "QUIB_RECORD=" + clip};
-  options.while_running = [&](pid_t pid) {
-    // Two seconds from the first frame, which starts the clip's file: the start-up
-    // before it takes its own time on a loaded machine.
-    WaitForClipToStart(dir.path());
+  options.while_running = [](pid_t pid) {
+    // Two seconds from the clip's start: the start-up before it takes its own time
+    // on a loaded machine.
+    WaitForClipToStart(pid);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(pid, SIGTERM);
   };

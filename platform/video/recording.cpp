@@ -19,6 +19,7 @@
 #include "video/record/clip_encoder.h"
 #include "video/screenshot.h"
 #include "video/title_feedback.h"
+#include "video/whole_file.h"
 
 namespace video {
 namespace {
@@ -45,19 +46,21 @@ double RefreshHz() {
 // One clip: its file, the queue of frames and the worker that encodes them.
 class Clip {
  public:
-  // Takes the folder's descriptor and the temporary file; shown is the path to say.
-  Clip(int dir_fd, TemporaryFile file, std::string name, std::string shown, ClipFormat format)
-      : dir_fd_(dir_fd), file_(std::move(file)), name_(std::move(name)), shown_(std::move(shown)) {
+  // Takes the open folder the clip goes into; shown is the path to say.
+  Clip(int dir_fd, std::string name, std::string shown, ClipFormat format)
+      : folder_{dir_fd}, name_(std::move(name)), shown_(std::move(shown)) {
     spec_ = {format, 0, 0, settings::Current().record_scale, RefreshHz()};
   }
   ~Clip() {
     if (worker_.joinable()) Finish(nullptr);
-    if (dir_fd_ >= 0) close(dir_fd_);
   }
   Clip(const Clip&) = delete;
   Clip& operator=(const Clip&) = delete;
 
   const std::string& shown() const { return shown_; }
+  // Begins the file under its name's hidden stand-in (video/whole_file.h). False with
+  // the reason: something planted at the name, say.
+  bool Begin(std::string* why_not) { return file_.Begin(folder_.fd, name_, why_not); }
   bool failed() const { return failed_.load(std::memory_order_acquire); }
   // The worker's reason, once failed() is true.
   std::string failure() {
@@ -84,8 +87,14 @@ class Clip {
   void Work();
   void Fail(const std::string& why);
 
-  int dir_fd_;
-  TemporaryFile file_;
+  // The folder stays open until the file, declared after it, is gone.
+  struct Folder {
+    int fd;
+    ~Folder() {
+      if (fd >= 0) close(fd);
+    }
+  } folder_;
+  WholeFile file_;
   std::string name_, shown_;
   bool hold_ = true;
   ClipSpec spec_{};
@@ -164,7 +173,7 @@ void Clip::Work() {
     lock.unlock();
     std::string error;
     if (!failed()) {
-      if (!encoder) encoder = OpenClipEncoder(spec_, file_.fd, &error);
+      if (!encoder) encoder = OpenClipEncoder(spec_, file_.fd(), &error);
       if (!encoder || !encoder->Add({slot.pixels.data(), spec_.width, slot.palette, slot.index}, &error)) Fail(error);
     }
     lock.lock();
@@ -191,12 +200,11 @@ bool Clip::Finish(std::string* error) {
     why = failure();
   } else if (kept_ == 0) {
     why = "no frame was shown";
-  } else if (CommitTemporary(dir_fd_, &file_, name_, &why)) {
+  } else if (file_.Commit(&why)) {
     return true;
   }
-  DiscardTemporary(dir_fd_, &file_);
   if (error) *error = why;
-  return false;
+  return false;  // the file, begun and never put in place, goes with the clip
 }
 
 // The clip of QUIB_RECORD, or of the record key, while it runs.
@@ -212,12 +220,13 @@ std::unique_ptr<Clip> Prepare(const std::string& folder, const std::string& name
   const ClipFormat clip_format = ClipFormatOf(format);
   const int dir_fd = OpenFolderForFiles(folder, why_not);
   if (dir_fd < 0) return nullptr;
-  TemporaryFile file;
-  if (!ClipFormatAvailable(clip_format, why_not) || !CreateTemporaryFor(dir_fd, name, &file, why_not)) {
+  if (!ClipFormatAvailable(clip_format, why_not)) {
     close(dir_fd);
     return nullptr;
   }
-  return std::make_unique<Clip>(dir_fd, std::move(file), name, shown, clip_format);
+  auto prepared = std::make_unique<Clip>(dir_fd, name, shown, clip_format);
+  if (!prepared->Begin(why_not)) return nullptr;
+  return prepared;
 }
 
 // The record key's clip, starting with this frame.

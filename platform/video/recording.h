@@ -3,9 +3,9 @@
 // shown frame is copied into a bounded queue and encoded on a worker thread
 // (video/record/), so encoding never runs in the flip: headless, a full queue holds
 // the flip until the encoder catches up; in a window the frame is left out and the
-// clip says at its end how many it could not keep. The clip is written under a
-// hidden temporary name and renamed when it is finished, so its name holds a whole
-// clip or nothing.
+// clip says at its end how many it could not keep. The clip is a WholeFile
+// (video/whole_file.h), put under its name when it is finished, so its name holds a
+// whole clip or nothing.
 #pragma once
 
 #include <cstdint>
