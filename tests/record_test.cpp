@@ -303,7 +303,9 @@ void WaitForClipToStart(pid_t pid) {
 // whole clip of about two seconds.
 TEST(Record, SigtermFinishesAWholeClip) {
   TempDir dir;
-  const std::string clip = dir.path() + "/clip.mp4";
+  // GIF, the cheapest to encode: a loaded machine's encoder that falls behind holds a
+  // headless flip, and the clip would be shorter than the wait.
+  const std::string clip = dir.path() + "/clip.gif";
   quibtest::RunOptions options;
   options.environment = {"QUIB_VIDEO=headless", "QUIB_REFRESH=60", "QUIB_RECORD=" + clip};
   options.while_running = [](pid_t pid) {
@@ -315,14 +317,17 @@ TEST(Record, SigtermFinishesAWholeClip) {
   };
   const auto run = RunQuib(options);
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  unsigned long long shown = 0;
+  for (const std::string& line : Lines(run.standard_error)) {
+    if (std::sscanf(line.c_str(), "quib: recorded %llu frames into", &shown) == 1) break;
+  }
+  EXPECT_GT(shown, 90u) << run.standard_error;
+  EXPECT_LT(shown, 156u) << run.standard_error;
+  // Whole: it decodes to its end, as long as the frames the run showed.
   quibtest::DecodedClip decoded;
   std::string error;
   ASSERT_TRUE(quibtest::DecodeClip(clip, &decoded, &error)) << error;
-  EXPECT_GT(decoded.length, 1.5);
-  EXPECT_LT(decoded.length, 2.6);
-  EXPECT_NE(run.standard_error.find("quib: recorded " + std::to_string(decoded.frames.size()) + " frames into " + clip),
-            std::string::npos)
-      << run.standard_error;
+  EXPECT_NEAR(decoded.length, static_cast<double>(shown) / 60, 0.021);
 }
 
 }  // namespace
