@@ -6,9 +6,10 @@
 # screenshots of weston's output are compared with the frames it captured: full
 # screen, the whole picture at 2x, centred at (80, 60); in a window, a 1280x960
 # window at 2x wherever weston put it, at either scale. The line that says how it
-# presents gives the real reason the window has no surface. Then weston's headless
-# back end, which has no seat (SDL 2.26's Wayland driver crashes in SDL_Init there):
-# --window is refused with status 2, and a run that asked for nothing is not killed.
+# presents gives the real reason the window has no surface, and the window's app id
+# is the desktop entry's. Then weston's headless back end, which has no seat (SDL
+# 2.26's Wayland driver crashes in SDL_Init there): --window is refused with status
+# 2, and a run that asked for nothing is not killed.
 # The demo runs at 4 Hz and is stopped (SIGSTOP) for each screenshot.
 # labels: end-to-end window pixels
 #   $1: the quib executable  $2: the source tree
@@ -155,6 +156,15 @@ for scale in 1 2; do
   else
     convert "$work/windowed-$scale.png" -crop "1280x960+$x+$y" +repage "$work/window-$scale.png"
     check_picture "windowed-$scale" "$work/window-$scale.png" 0 0 2 "$work/windowed-$scale"
+  fi
+  if [ "$scale" = 1 ]; then
+    # The app id ties the window to its desktop entry, and so to its icon: Wayland
+    # has no window icon of its own.
+    env -u DISPLAY WAYLAND_DISPLAY="quib-$scale" WAYLAND_DEBUG=client "$quib" --window --frames=3 >/dev/null \
+      2>"$work/protocol.log"
+    grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.quib.Quib")' "$work/protocol.log" &&
+      echo "ok: the window's app id is io.github.quib.Quib" ||
+      fail "the window's app id: $(grep -m1 -o 'set_app_id([^)]*)' "$work/protocol.log" || echo none set)"
   fi
   stop_weston
 done
