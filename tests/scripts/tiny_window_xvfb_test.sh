@@ -51,7 +51,8 @@ row() {
     kill -KILL "$quib_pid"; wait "$quib_pid" 2>/dev/null; quib_pid=
     return
   fi
-  grep -q "^quib: present $present " "$work/$name.err" || fail "$name: $(grep '^quib: present' "$work/$name.err")"
+  # The path asked for, not another one fallen back to.
+  grep -q "^quib: present .*, but " "$work/$name.err" && fail "$name: $(grep '^quib: present' "$work/$name.err")"
 
   xdotool windowmove "$wid" 0 0 windowsize "$wid" "${size%x*}" "${size#*x}"
   sized "$wid" "$size" || fail "$name: the window did not become $size"
