@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
-  if (!video::OpenActiveOutput({&user::PostHostMessage, user::SignalWakeFd()}, &error)) {
+  if (!video::OpenActiveOutput({&user::PostHostMessage, user::SignalWakeFd(), &user::ProcessWindowIcon}, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     video::FinishRecording();  // leaves nothing behind
     return 2;

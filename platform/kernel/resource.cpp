@@ -65,6 +65,17 @@ const ResourceRecord* FindResourceRecord(LPCSTR name, LPCSTR type) {
   return nullptr;
 }
 
+const ResourceRecord* FirstResourceRecord(LPCSTR type) {
+  const Table table = Current();
+  const ResourceRecord* first = nullptr;
+  for (size_t i = 0; i < table.count; ++i) {
+    const ResourceRecord& r = table.records[i];
+    if (r.name || !Matches(r.type_id, r.type_name, type)) continue;
+    if (!first || r.id < first->id) first = &r;
+  }
+  return first;
+}
+
 bool IsOwnModule(HMODULE module) { return !module || module == GetModuleHandleA(nullptr); }
 
 void ResourceTableForTesting(const ResourceRecord* records, size_t count) {

@@ -14,6 +14,10 @@ namespace kernel {
 // compared without regard to case. Counts as no call of FindResourceA.
 const ResourceRecord* FindResourceRecord(LPCSTR name, LPCSTR type);
 
+// The first resource of the type with an integer identifier, the lowest (as Windows
+// orders them), or null.
+const ResourceRecord* FirstResourceRecord(LPCSTR type);
+
 // True for the modules that hold the resources: null and the executable's own handle.
 bool IsOwnModule(HMODULE module);
 

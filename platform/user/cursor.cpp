@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "kernel/resource.h"
+#include "user/window_manager.h"
 #include "video/output.h"
 
 namespace {
@@ -18,6 +19,13 @@ HCURSOR current_cursor = reinterpret_cast<HCURSOR>(&stock_arrow);
 int cursor_count = 0;  // ShowCursor's display counter
 
 }  // namespace
+
+uint16_t user::IconGroupOf(HICON icon) {
+  for (const StockObject& group : icons) {
+    if (icon == reinterpret_cast<const void*>(&group)) return group.id;
+  }
+  return 0;
+}
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (instance || name != IDC_ARROW) return nullptr;  // the executable holds no cursors

@@ -2,6 +2,7 @@
 // into messages for the process window, and the start-up arms the signal handling.
 #pragma once
 
+#include "video/output.h"
 #include "windows.h"
 
 namespace user {
@@ -12,6 +13,11 @@ HWND ProcessWindow();
 // Posts a message from the host (a key, the mouse, a close request) to the process
 // window, as the real window manager would. Dropped when there is no window.
 void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+// The process window's icon as the host's window manager shows it: the icon group
+// its class names (WNDCLASSA::hIcon), else the executable's first, as the shell
+// shows a program by that one; its largest image that decodes. False for none.
+bool ProcessWindowIcon(video::Icon* icon);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT post WM_CLOSE to the process window, so Ctrl+C
 // or a closed terminal ends the demo through the same path as Escape; one that the

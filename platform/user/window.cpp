@@ -73,6 +73,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWO
   window->style = style;
   window->ex_style = ex_style;
   window->class_cursor = found->second.hCursor;
+  window->class_icon = found->second.hIcon;
   HWND handle = user::HandleOf(window.get());
   state.windows.push_back(std::move(window));
   if (!state.process_window) state.process_window = handle;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ddraw.h"
 
@@ -23,6 +24,13 @@ struct Frame {
   uint64_t palette_version;
 };
 
+// An image of the window's icon: 32-bit pixels, 0xAARRGGBB, rows top down.
+struct Icon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+};
+
 // What the layer above gives the output when it opens it: where host input goes and
 // what wakes a wait. The output never calls the window manager itself.
 struct OutputHost {
@@ -31,6 +39,9 @@ struct OutputHost {
   void (*post_message)(UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
   // Becomes readable when a signal asks the process to stop; -1 when none is armed.
   int wake_fd = -1;
+  // The process window's icon, largest image, for an output that shows one (asked
+  // only then, so that nothing is decoded for the others); false for none.
+  bool (*window_icon)(Icon* icon) = nullptr;
 
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const {
     if (post_message) post_message(message, wParam, lParam);

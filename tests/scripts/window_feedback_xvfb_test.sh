@@ -61,6 +61,20 @@ else
   fail "the window's class is $wm_class, not the desktop entry's $class"
 fi
 
+# The demo's icon, its largest image (the window manager scales it): width, height,
+# then as many pixels, 0xAARRGGBB, some of them opaque.
+xprop -id "$wid" -len 1000000 -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr ',' '\n' | tr -d ' ' >"$work/icon"
+icon_w=$(sed -n 1p "$work/icon")
+icon_h=$(sed -n 2p "$work/icon")
+opaque=$(awk 'NR > 2 && $1 >= 4278190080 { n++ } END { print n + 0 }' "$work/icon")
+if [ "$icon_w" = 256 ] && [ "$icon_h" = 256 ] && [ "$(wc -l <"$work/icon")" -eq $((2 + 256 * 256)) ] &&
+  [ "$opaque" -gt 0 ]; then
+  echo "ok: the window carries the demo's icon, 256x256 with $opaque opaque pixels (_NET_WM_ICON)"
+else
+  fail "the window's _NET_WM_ICON is not the demo's 256x256 icon: $(wc -l <"$work/icon") values, $opaque opaque," \
+    "$(head -c 100 "$work/icon" | tr '\n' ' ')"
+fi
+
 # --- the title's feedback ------------------------------------------------------------
 
 xdotool key --window "$wid" Pause

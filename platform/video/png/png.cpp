@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace video {
 namespace {
@@ -31,7 +32,10 @@ namespace {
   X(png_set_PLTE) \
   X(png_write_info) \
   X(png_write_row) \
-  X(png_write_end)
+  X(png_write_end) \
+  X(png_image_begin_read_from_memory) \
+  X(png_image_finish_read) \
+  X(png_image_free)
 // clang-format on
 
 struct Libpng {
@@ -136,6 +140,29 @@ bool WriteIndexedPng(int fd, const uint8_t* pixels, int width, int height, int p
   for (int y = 0; y < height; ++y) lib.png_write_row(png, pixels + static_cast<ptrdiff_t>(y) * pitch);
   lib.png_write_end(png, info);
   lib.png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool ReadArgbPng(const uint8_t* data, size_t size, int* width, int* height, std::vector<uint32_t>* argb,
+                 std::string* error) {
+  if (!Load(error)) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!lib.png_image_begin_read_from_memory(&image, data, size)) {
+    *error = image.message;
+    lib.png_image_free(&image);
+    return false;
+  }
+  // B, G, R, A in memory: one little-endian 0xAARRGGBB word a pixel.
+  image.format = PNG_FORMAT_BGRA;
+  argb->assign(static_cast<size_t>(image.width) * image.height, 0);
+  if (!lib.png_image_finish_read(&image, nullptr, argb->data(), 0, nullptr)) {
+    *error = image.message;
+    lib.png_image_free(&image);
+    return false;
+  }
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
   return true;
 }
 

@@ -71,6 +71,7 @@ class WindowOutput final : public Output {
 
  private:
   void StartPacing();
+  void ShowIcon();
   void ChooseWindowedSize(const SDL_Rect& usable);
   bool Draw(const Frame& frame);
   bool HandleEvent(const SDL_Event& event);
@@ -146,6 +147,7 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   }
   WatchX11Connection(window_);
   SetTitleFeedback(title_words_);
+  ShowIcon();
   std::string said;
   presenter_ = ChoosePresenter(window_, s.present, s.vsync, &said);
   if (!presenter_) {
@@ -160,6 +162,20 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   StartPacing();
   lost_ = false;
   return DD_OK;
+}
+
+// The process window's icon, as large as it comes: the window manager scales it.
+void WindowOutput::ShowIcon() {
+  Icon icon;
+  if (!host_.window_icon || !host_.window_icon(&icon)) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    Complain("SDL_CreateRGBSurfaceWithFormatFrom");
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 // The pacer follows the display the window is on: its rate decides the cadence.

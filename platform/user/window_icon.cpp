@@ -1,0 +1,96 @@
+// The process window's icon for the host: the icon group of its class, or the
+// executable's first, read from the resources as Windows reads them. A group
+// (RT_GROUP_ICON) lists its images, each an RT_ICON resource: a PNG file, or a
+// bitmap with its height doubled for the AND mask after the pixels.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/resource.h"
+#include "user/host.h"
+#include "user/window_manager.h"
+#include "video/png/png.h"
+
+namespace user {
+namespace {
+
+// One image of a group: its size (0 for 256) and its RT_ICON identifier.
+struct GroupEntry {
+  int width;
+  int height;
+  uint16_t id;
+};
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Dword(const uint8_t* p) { return static_cast<uint32_t>(Word(p) | Word(p + 2) << 16); }
+
+// GRPICONDIR: reserved, type 1, a count, then 14 bytes an image.
+std::vector<GroupEntry> GroupEntries(const kernel::ResourceRecord& group) {
+  std::vector<GroupEntry> entries;
+  if (group.size < 6 || Word(group.data + 2) != 1) return entries;
+  const size_t count = Word(group.data + 4);
+  for (size_t i = 0; i < count && 6 + (i + 1) * 14 <= group.size; ++i) {
+    const uint8_t* e = group.data + 6 + i * 14;
+    entries.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, Word(e + 12)});
+  }
+  return entries;
+}
+
+// A 32-bit bitmap image: BITMAPINFOHEADER, the pixels bottom up as B, G, R, A, then
+// the mask, which the alpha makes redundant. Other depths are not read.
+bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
+  if (size < 40 || Dword(data) < 40) return false;
+  const auto width = static_cast<int32_t>(Dword(data + 4));
+  const auto height = static_cast<int32_t>(Dword(data + 8)) / 2;
+  const uint16_t bits = Word(data + 14);
+  const uint32_t compression = Dword(data + 16);
+  if (width <= 0 || height <= 0 || width > 256 || height > 256 || bits != 32 || compression != 0) return false;
+  const size_t header = Dword(data);
+  const size_t row = static_cast<size_t>(width) * 4;
+  if (header > size || (size - header) / row < static_cast<size_t>(height)) return false;
+  icon->width = width;
+  icon->height = height;
+  icon->argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  uint32_t* out = icon->argb.data();
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* source = data + header + static_cast<size_t>(y) * row;
+    for (int x = 0; x < width; ++x) *out++ = Dword(source + x * 4);
+  }
+  return true;
+}
+
+bool DecodeImage(const kernel::ResourceRecord& image, video::Icon* icon) {
+  static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
+    std::string error;
+    return video::ReadArgbPng(image.data, image.size, &icon->width, &icon->height, &icon->argb, &error);
+  }
+  return DecodeBitmap(image.data, image.size, icon);
+}
+
+const kernel::ResourceRecord* IconGroup() {
+  const Window* window = LookupWindow(ProcessWindow());
+  const uint16_t named = window ? IconGroupOf(window->class_icon) : 0;
+  if (named) return kernel::FindResourceRecord(MAKEINTRESOURCEA(named), RT_GROUP_ICON);
+  return kernel::FirstResourceRecord(RT_GROUP_ICON);
+}
+
+}  // namespace
+
+bool ProcessWindowIcon(video::Icon* icon) {
+  const kernel::ResourceRecord* group = IconGroup();
+  if (!group) return false;
+  std::vector<GroupEntry> entries = GroupEntries(*group);
+  // The largest first; the window manager scales it to what it shows.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const GroupEntry& a, const GroupEntry& b) { return a.width * a.height > b.width * b.height; });
+  for (const GroupEntry& entry : entries) {
+    const kernel::ResourceRecord* image = kernel::FindResourceRecord(MAKEINTRESOURCEA(entry.id), RT_ICON);
+    if (image && DecodeImage(*image, icon)) return true;
+  }
+  return false;
+}
+
+}  // namespace user
