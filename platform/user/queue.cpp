@@ -1,5 +1,6 @@
 // The thread's message queue: posted messages in order, then the quit message, which
 // (as on Windows) is only taken once nothing else is waiting.
+#include <algorithm>
 #include <deque>
 
 #include "user/host.h"
@@ -48,11 +49,48 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   queue.posted.push_back(MSG{window, message, wParam, lParam, ++queue.time, {0, 0}});
 }
 
+bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+// lParam's bit 30: the key was down before, so this is the keyboard's own repeat.
+bool IsRepeat(LPARAM lParam) { return (lParam >> 30) & 1; }
+
+// Host input that would only repeat what waits in the queue is folded into it, as
+// Windows folds it, so that input the demo does not read (Pause holds it in the
+// flip) can't pile up: a mouse move updates the move waiting last (where the
+// pointer is now is all a move says), a key's own repeat adds to the repeat count of
+// its key-down waiting last, and a WM_SETCURSOR the same as one waiting since the
+// last other message adds nothing. Only host input folds.
+bool Folded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Queue& queue = Current();
+  const bool move = message == WM_MOUSEMOVE;
+  const bool cursor = message == WM_SETCURSOR;
+  const bool repeat = IsKeyDown(message) && IsRepeat(lParam);
+  if (!move && !cursor && !repeat) return false;
+  for (auto it = queue.posted.rbegin(); it != queue.posted.rend() && it->hwnd == window; ++it) {
+    if (move && it->message == WM_MOUSEMOVE) {
+      it->wParam = wParam;
+      it->lParam = lParam;
+      it->time = ++queue.time;
+      return true;
+    }
+    if (cursor && it->message == WM_SETCURSOR && it->wParam == wParam && it->lParam == lParam) return true;
+    if (repeat && it->message == message && it->wParam == wParam) {
+      const LPARAM count = std::min<LPARAM>((it->lParam & 0xFFFF) + (lParam & 0xFFFF), 0xFFFF);
+      it->lParam = (it->lParam & ~LPARAM{0xFFFF}) | count;
+      return true;
+    }
+    // What a fold may pass over: the pointer's messages, for a key or the cursor
+    // (the order of a move against a key says nothing), the cursor's, for a move.
+    const bool passable = it->message == WM_SETCURSOR || (!move && it->message == WM_MOUSEMOVE);
+    if (!passable) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = ProcessWindow();
-  if (LookupWindow(window)) Post(window, message, wParam, lParam);
+  if (LookupWindow(window) && !Folded(window, message, wParam, lParam)) Post(window, message, wParam, lParam);
 }
 
 void GatherInput(int timeout_ms) {
