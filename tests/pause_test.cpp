@@ -26,18 +26,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // An output that does what a script says at each pump of its input, and records
-// every present.
+// every present; a step may say the window wants the picture drawn again.
 class ScriptedOutput final : public Output {
  public:
   std::vector<std::function<void()>> at_pump;  // the n-th pump runs the n-th step
   int fail_present = 0;                        // this present (counted from 1) fails
   int pumps = 0;
+  bool redraw = false;  // what NeedsRedraw says until the next present
   std::vector<const uint8_t*> presented;
 
   const char* Name() const override { return "scripted"; }
   HRESULT SetMode(HWND, const char*, int, int) override { return DD_OK; }
   void RestoreMode() override {}
   HRESULT Present(const Frame& frame) override {
+    redraw = false;
     presented.push_back(frame.pixels);
     return static_cast<int>(presented.size()) == fail_present ? DDERR_SURFACELOST : DD_OK;
   }
@@ -50,6 +52,7 @@ class ScriptedOutput final : public Output {
       EndPause();
     }
   }
+  bool NeedsRedraw() override { return redraw; }
   void ShowMessageBox(const char*, const char*) override {}
   void ScreenSize(int* width, int* height) override {
     *width = 640;
@@ -106,8 +109,8 @@ TEST_P(PauseHold, HoldsTheFlipAndTheFrameCountUntilLetGo) {
   EXPECT_FALSE(Paused());
   EXPECT_EQ(output->pumps, c.pumps_until_let_go) << c.what;
   EXPECT_EQ(counts_while_held, std::vector<uint64_t>(static_cast<size_t>(c.pumps_until_let_go), 2)) << c.what;
-  // The first flip, the held one, and the held one again after every pump but the last.
-  EXPECT_EQ(output->presented.size(), static_cast<size_t>(1 + c.pumps_until_let_go)) << c.what;
+  // The first flip and the held one; with no window asking, never again while held.
+  EXPECT_EQ(output->presented.size(), 2u) << c.what;
   for (const uint8_t* p : output->presented) EXPECT_EQ(p, pixels);
   // Resumed where it was: the next flip is the next frame, at once.
   EXPECT_EQ(ShowFrame(frame), DD_OK);
@@ -129,8 +132,21 @@ TEST_F(PauseTest, PausePressedTwiceBeforeAFlipHoldsNothing) {
   EXPECT_EQ(output->presented.size(), 1u);
 }
 
+// Paused costs nothing: the held frame is drawn again only when the window asks (it
+// was uncovered or resized, the scale changed), once each time.
+TEST_F(PauseTest, TheHeldFrameIsPresentedAgainOnlyWhenTheWindowAsks) {
+  TogglePause();
+  auto ask = [&] { output->redraw = true; };
+  output->at_pump = {[] {}, ask, [] {}, [] {}, ask, [] {}, [] { TogglePause(); }};
+  EXPECT_EQ(ShowFrame(frame), DD_OK);
+  EXPECT_EQ(output->pumps, 7);
+  EXPECT_EQ(output->presented.size(), 3u);  // the held flip, then the two redraws asked for
+}
+
 TEST_F(PauseTest, ALostOutputEndsTheHoldWithItsError) {
   TogglePause();
+  auto ask = [&] { output->redraw = true; };
+  output->at_pump = {ask, ask, ask};
   output->fail_present = 3;  // the second redraw of the held frame
   EXPECT_EQ(ShowFrame(frame), DDERR_SURFACELOST);
   EXPECT_FALSE(Paused());

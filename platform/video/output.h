@@ -64,8 +64,13 @@ class Output {
   // DD_OK, or DDERR_SURFACELOST when the output has been lost.
   virtual HRESULT Present(const Frame& frame) = 0;
   // Turns pending host input into window messages (OutputHost). When none is
-  // pending, waits up to timeout_ms for some (-1: until something arrives).
+  // pending, waits up to timeout_ms for some (-1: until something arrives); a
+  // platform key or a change of the window ends the wait as well.
   virtual void PumpEvents(int timeout_ms) = 0;
+  // Whether the picture must be drawn again though the frame has not changed (the
+  // window uncovered or resized, the scale changed) since the last Present. Pause
+  // presents its held frame only then.
+  virtual bool NeedsRedraw() { return false; }
   // A modal box over the window; returns when the user dismissed it.
   virtual void ShowMessageBox(const char* caption, const char* text) = 0;
   // The desktop size in pixels.

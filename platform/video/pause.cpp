@@ -11,9 +11,11 @@
 namespace video {
 namespace {
 
-// How long the held frame waits for input before it is drawn again; a change of
-// scale or window shows within this.
-constexpr int kHoldSliceMs = 50;
+// The longest the hold waits for input at a time. An output tells of a key or a
+// window event at once; this bounds how late one that can't (a page resized) is
+// looked at again. Waking four times a second costs nothing; presenting the held
+// frame twenty times a second cost 16 % of a core on the GPU path.
+constexpr int kHoldSliceMs = 250;
 
 bool paused = false;
 
@@ -27,14 +29,16 @@ HRESULT HoldWhilePaused(const Frame& frame) {
   if (!paused) return DD_OK;
   std::fprintf(stderr, "quib: paused at frame %" PRIu64 " (Pause resumes)\n", FrameCount());
   SetTitleState(TitleState::Paused, true);
-  RefreshTitle();
+  int title_ms = RefreshTitle();  // until the title's note runs out
   HRESULT result = DD_OK;
   while (paused) {
     if (ActiveHost().WakePending()) break;  // a signal: the demo is to end
-    ActiveOutput().PumpEvents(kHoldSliceMs);
+    ActiveOutput().PumpEvents(title_ms >= 0 && title_ms < kHoldSliceMs ? title_ms + 1 : kHoldSliceMs);
     TakeScreenshotIfAsked(FrameCount(), frame);
-    RefreshTitle();
+    title_ms = RefreshTitle();
     if (!paused) break;
+    // The held frame is on screen already: drawn again only when the window asks.
+    if (!ActiveOutput().NeedsRedraw()) continue;
     result = ActiveOutput().Present(frame);
     if (FAILED(result)) break;
   }

@@ -1,3 +1,4 @@
+// The title's words from the platform keys, and handing them to the output when they change.
 #include "video/title_feedback.h"
 
 #include <chrono>

@@ -63,6 +63,7 @@ class WindowOutput final : public Output {
   void RestoreMode() override;
   HRESULT Present(const Frame& frame) override;
   void PumpEvents(int timeout_ms) override;
+  bool NeedsRedraw() override { return redraw_; }
   void ShowMessageBox(const char* caption, const char* text) override;
   void ScreenSize(int* width, int* height) override;
   void WindowVisible(bool visible) override;
@@ -111,6 +112,7 @@ class WindowOutput final : public Output {
   bool visible_ = false;    // ShowWindow showed it
   bool minimized_ = false;  // hidden by the desktop (minimised, another workspace)
   bool lost_ = false;       // the renderer or window failed: every flip fails
+  bool redraw_ = false;     // the picture shown is out of date though the frame is not
 };
 
 HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int height) {
@@ -236,6 +238,7 @@ void WindowOutput::RestoreMode() {
 HRESULT WindowOutput::Present(const Frame& frame) {
   if (X11ConnectionLost()) lost_ = true;
   if (lost_ || !presenter_) return DDERR_SURFACELOST;
+  redraw_ = false;
   if (!Draw(frame)) return DDERR_SURFACELOST;
 
   const bool was_locked = pacer_->locked_to_vsync();
@@ -299,7 +302,8 @@ void WindowOutput::PumpEvents(int timeout_ms) {
   }
 }
 
-// True when the event became a message for the window.
+// True when the event became a message for the window, or is a platform key or a
+// change of the window that a wait (a pause) must see.
 bool WindowOutput::HandleEvent(const SDL_Event& event) {
   if (!window_ && event.type != SDL_QUIT) return false;  // what is left of a released display
   switch (event.type) {
@@ -324,16 +328,21 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
 bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
   const RoutedKey routed = RouteKey(
       KeyEventOf(key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod));
+  // A platform key ends a wait too: a pause must see it at once.
   switch (routed.action) {
     case KeyAction::None: return false;
-    case KeyAction::FullscreenToggle: ToggleFullscreen(); return false;
+    case KeyAction::FullscreenToggle:
+      ToggleFullscreen();
+      redraw_ = true;
+      return true;
     case KeyAction::NextScale:
       scale_ = NextScale(scale_);
       std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
       NoteInTitle(std::string("scale ") + ScaleName(scale_));
-      return false;
-    case KeyAction::Screenshot: AskScreenshot(); return false;
-    case KeyAction::Pause: TogglePause(); return false;
+      redraw_ = true;
+      return true;
+    case KeyAction::Screenshot: AskScreenshot(); return true;
+    case KeyAction::Pause: TogglePause(); return true;
     case KeyAction::ToDemo: break;
   }
   // Escape ends a pause, so that the demo can act on it.
@@ -379,7 +388,7 @@ SourcePoint WindowOutput::MouseToSource(int window_x, int window_y) {
                   static_cast<int>(int64_t{window_y} * pixels_h / points_h));
 }
 
-// True when the event became a message for the window.
+// True when the event became a message for the window or asks for a redraw.
 bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -397,7 +406,9 @@ bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       minimized_ = false;
       if (presenter_) presenter_->Exposed();
-      return false;
+      redraw_ = true;
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; return true;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       StartPacing();  // another monitor, perhaps another rate
       return false;

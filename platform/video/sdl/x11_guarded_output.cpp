@@ -35,6 +35,10 @@ class X11GuardedOutput final : public Output {
     pollfd wake{wake_fd_, POLLIN, 0};
     if (timeout_ms != 0 && wake.fd >= 0) poll(&wake, 1, timeout_ms);
   }
+  bool NeedsRedraw() override {
+    bool needs = false;
+    return Guarded([&] { needs = inner_->NeedsRedraw(); }) && needs;
+  }
   void ShowMessageBox(const char* caption, const char* text) override {
     Guarded([&] { inner_->ShowMessageBox(caption, text); });
   }
