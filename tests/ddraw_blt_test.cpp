@@ -234,7 +234,10 @@ TEST_P(KeyRanges, PixelsInTheRangeLeaveTheTargetUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Ranges, KeyRanges,
                          testing::Values(KeyRange{33, 33}, KeyRange{0, 0}, KeyRange{255, 255}, KeyRange{10, 20},
                                          KeyRange{0, 255}, KeyRange{1, 254}, KeyRange{200, 100}, KeyRange{250, 1000},
-                                         KeyRange{300, 400}));
+                                         KeyRange{300, 400}),
+                         [](const testing::TestParamInfo<KeyRange>& p) {
+                           return std::to_string(p.param.low) + "_to_" + std::to_string(p.param.high);
+                         });
 
 TEST_F(Blits, KeyedCopyNeedsASourceKey) {
   IDirectDrawSurface* plain = MakeSurface(8, 8);

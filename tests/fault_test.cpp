@@ -1,4 +1,5 @@
 #include "fault/fault.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Flip@ 2", false, 0}, FaultCase{"Flip@+2", false, 0},
                     // an operation that returns a handle fails with null: no code to give
                     FaultCase{"LoadImageA=5", false, 0}, FaultCase{"_lopen@2=0x80004005", false, 0},
-                    FaultCase{"CreateCompatibleDC=0", false, 0}, FaultCase{"flip", false, 0}, FaultCase{"", false, 0}));
+                    FaultCase{"CreateCompatibleDC=0", false, 0}, FaultCase{"flip", false, 0}, FaultCase{"", false, 0}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return quibtest::ParamName(p.index, p.param.text); });
 
 TEST(FaultNames, TheRefusalOfAnUnknownOperationListsEveryKnownOne) {
   std::vector<fault::Fault> faults;

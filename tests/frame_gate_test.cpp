@@ -1,5 +1,6 @@
 // Which of a page's animation frames show a new picture, on screens of every rate.
 #include "video/frame_gate.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,10 @@ TEST_P(FrameGateRates, SixtyStepsASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FrameGateRates,
-                         testing::Values(RateCase{60, 1}, RateCase{120, 2}, RateCase{240, 4}, RateCase{144, 0}));
+                         testing::Values(RateCase{60, 1}, RateCase{120, 2}, RateCase{240, 4}, RateCase{144, 0}),
+                         [](const testing::TestParamInfo<RateCase>& p) {
+                           return std::to_string(static_cast<int>(p.param.host_hz)) + "Hz";
+                         });
 
 // A screen slower than the emulated display shows each step once: slower, no jumps.
 TEST(FrameGate, SlowScreenAdvancesEveryFrame) {

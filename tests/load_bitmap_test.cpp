@@ -19,6 +19,7 @@
 #include "support/bitmap_fixtures.h"
 #include "support/ddraw_fixture.h"
 #include "support/malformed_bitmaps.h"
+#include "support/param_name.h"
 #include "support/run_quib.h"
 #include "user/host.h"
 #include "video/flip.h"
@@ -308,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A null palette fails the step before: no bitmap is loaded at all.
         LoadFailure{"CreatePalette", {"Error Handler: Couldn't load palette."}},
         LoadFailure{"SetPalette=0x88760082",
-                    {"Quib Is Best: Set palette failed", "Error Handler: Couldn't load palette."}}));
+                    {"Quib Is Best: Set palette failed", "Error Handler: Couldn't load palette."}}),
+    [](const testing::TestParamInfo<LoadFailure>& p) { return quibtest::Words(p.param.fault); });
 
 }  // namespace

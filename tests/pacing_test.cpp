@@ -2,6 +2,7 @@
 // (at its true rate, which may differ from the one it reports), or one whose presents
 // return at once. Time is simulated, so nothing here depends on the machine's speed.
 #include "video/pacing.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_P(WholeMultipleTest, EveryFrameGetsTheSameRefreshes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, WholeMultipleTest, testing::ValuesIn(kMultiples));
+INSTANTIATE_TEST_SUITE_P(Hosts, WholeMultipleTest, testing::ValuesIn(kMultiples), quibtest::ByWhat());
 
 struct RatioCase {
   const char* what;
@@ -153,7 +154,7 @@ TEST_P(RatioTest, KeepsTheEmulatedSpeedOnAverage) {
   EXPECT_NEAR(static_cast<double>(run.now()), 10.0 * kSecond, kSecond / c.host_hz + 2 * kFrameWork);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, RatioTest, testing::ValuesIn(kRatios));
+INSTANTIATE_TEST_SUITE_P(Hosts, RatioTest, testing::ValuesIn(kRatios), quibtest::ByWhat());
 
 // A display that says 60 Hz but whose presents don't wait: after a short look the
 // timer takes over, and from then on flips are one emulated tick apart.
@@ -210,7 +211,7 @@ TEST_P(TimerTest, FlipsAreOneTickApart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, TimerTest, testing::ValuesIn(kTimers));
+INSTANTIATE_TEST_SUITE_P(Settings, TimerTest, testing::ValuesIn(kTimers), quibtest::ByWhat());
 
 TEST(Pacer, AFlipLessThanATickLateKeepsTheTicks) {
   SimulatedRun run(PacingSettings{60, false, 60}, Host{60, false});

@@ -16,6 +16,7 @@
 
 #include "settings/settings.h"
 #include "support/indexed_png.h"
+#include "support/param_name.h"
 #include "support/run_quib.h"
 #include "video/flip.h"
 #include "video/screenshot.h"
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, PauseHold,
                          testing::Values(HoldCase{"Pause again", 5, [] { TogglePause(); }},
                                          HoldCase{"Pause again at once", 1, [] { TogglePause(); }},
                                          HoldCase{"Escape or a close request", 3, [] { EndPause(); }}),
-                         [](const testing::TestParamInfo<HoldCase>& p) { return std::to_string(p.index); });
+                         quibtest::ByWhat());
 
 TEST_F(PauseTest, PausePressedTwiceBeforeAFlipHoldsNothing) {
   TogglePause();

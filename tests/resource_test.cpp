@@ -12,6 +12,7 @@
 #include "fault/fault.h"
 #include "kernel/resource.h"
 #include "support/bitmap_fixtures.h"
+#include "support/param_name.h"
 #include "windows.h"
 
 namespace {
@@ -62,7 +63,10 @@ TEST_P(BitmapResourceTest, IsTheFileBehindItsFileHeader) {
 
 INSTANTIATE_TEST_SUITE_P(Bitmaps, BitmapResourceTest,
                          testing::Values(BitmapCase{122, "res/glyphs.bmp", 65064},
-                                         BitmapCase{123, "res/logo.bmp", 38952}));
+                                         BitmapCase{123, "res/logo.bmp", 38952}),
+                         [](const testing::TestParamInfo<BitmapCase>& p) {
+                           return "bitmap_" + std::to_string(p.param.id);
+                         });
 
 TEST_F(ResourceTest, IconGroupListsEveryImageOfTheIconFile) {
   const std::vector<uint8_t> ico = fixtures::ReadSourceFile("res/quib.ico");

@@ -1,6 +1,7 @@
 // Where the 640x480 picture lands in drawables of every shape: whole multiples,
 // the largest 4:3 fit, the first window size, and the mouse mapped back.
 #include "video/scaling.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,10 @@ TEST_P(RectTest, IntegerAndFitRectanglesAreTheWorkedOnes) {
   EXPECT_EQ(FitRect(640, 480, c.out_w, c.out_h), c.fit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawables, RectTest, testing::ValuesIn(kRectCases));
+INSTANTIATE_TEST_SUITE_P(Drawables, RectTest, testing::ValuesIn(kRectCases),
+                         [](const testing::TestParamInfo<RectCase>& p) {
+                           return std::to_string(p.param.out_w) + "x" + std::to_string(p.param.out_h);
+                         });
 
 // Every drawable from 1x1 to 4000x2500 in coarse steps, against what the rectangles
 // must be: inside, centred to a pixel, 4:3, and as large as can be.

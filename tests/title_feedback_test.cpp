@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/param_name.h"
 #include "video/output.h"
 
 namespace video {
@@ -49,7 +50,7 @@ TEST_P(TitleWordsTest, SayWhatHoldsAndWhatAKeyJustDid) {
   EXPECT_EQ(feedback.Words(c.at_ns), c.words) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TitleWordsTest, testing::ValuesIn(kWordsCases));
+INSTANTIATE_TEST_SUITE_P(Cases, TitleWordsTest, testing::ValuesIn(kWordsCases), quibtest::ByWhat());
 
 TEST(TitleFeedback, ALaterNoteTakesThePlaceOfTheOneBefore) {
   TitleFeedback feedback;
