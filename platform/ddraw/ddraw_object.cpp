@@ -98,9 +98,10 @@ void DirectDraw::ModeSize(int* width, int* height) {
 
 // SetCooperativeLevel: DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN for a live window, or
 // DDSCL_NORMAL (which gives back an exclusive hold and its mode); DDSCL_ALLOWREBOOT,
-// DDSCL_NOWINDOWCHANGES and DDSCL_ALLOWMODEX may be added. DD_OK;
-// DDERR_INVALIDPARAMS for other combinations or no window for exclusive mode;
-// DDERR_EXCLUSIVEMODEALREADYSET while another object holds the display.
+// DDSCL_NOWINDOWCHANGES and DDSCL_ALLOWMODEX may be added.
+//   DD_OK
+//   DDERR_INVALIDPARAMS            for other combinations or no window for exclusive mode
+//   DDERR_EXCLUSIVEMODEALREADYSET  while another object holds the display
 HRESULT DirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags) {
   return Faultable(FaultOp::SetCooperativeLevel, [&] { return DoSetCooperativeLevel(hWnd, dwFlags); });
 }
@@ -147,8 +148,9 @@ HRESULT DirectDraw::RestoreDisplayMode() {
   return DD_OK;
 }
 
-// GetDisplayMode: the mode's size, pitch and 8-bit palette-indexed format. DD_OK;
-// DDERR_INVALIDPARAMS for null or a dwSize other than that of DDSURFACEDESC.
+// GetDisplayMode: the mode's size, pitch and 8-bit palette-indexed format.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for null or a dwSize other than that of DDSURFACEDESC
 HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC lpDDSurfaceDesc) {
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
   int width = 0, height = 0;
@@ -168,17 +170,21 @@ HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC lpDDSurfaceDesc) {
 
 // WaitForVerticalBlank: DDWAITVB_BLOCKBEGIN, without an event. The layer's display has
 // no beam of its own: pictures reach the output only at Flip, which is paced there, so
-// the blank has always begun. DD_OK; DDERR_INVALIDPARAMS for an event;
-// DDERR_UNSUPPORTED for other flags.
+// the blank has always begun.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for an event
+//   DDERR_UNSUPPORTED    for other flags
 HRESULT DirectDraw::WaitForVerticalBlank(DWORD dwFlags, HANDLE hEvent) {
   if (hEvent) return DDERR_INVALIDPARAMS;
   if (dwFlags != DDWAITVB_BLOCKBEGIN) return DDERR_UNSUPPORTED;
   return DD_OK;
 }
 
-// GetCaps: the same capabilities for the driver and the emulation: blits, colour
-// fills, source colour keys, 8-bit palettes. DD_OK; DDERR_INVALIDPARAMS when both
-// records are null or one has a dwSize other than 380 (then neither is written).
+// GetCaps: the same capabilities for the driver and the emulation: blits, colour fills,
+// source colour keys, 8-bit palettes.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  when both records are null or one has a dwSize other than 380 (then
+//                        neither is written)
 HRESULT DirectDraw::GetCaps(LPDDCAPS lpDDDriverCaps, LPDDCAPS lpDDHELCaps) {
   return Faultable(FaultOp::GetCaps, [&] { return DoGetCaps(lpDDDriverCaps, lpDDHELCaps); });
 }
@@ -193,16 +199,21 @@ HRESULT DirectDraw::DoGetCaps(LPDDCAPS driver, LPDDCAPS emulation) {
   return DD_OK;
 }
 
-// CreateSurface: an offscreen surface (DDSD_WIDTH and DDSD_HEIGHT, 1 to 16384 each),
-// or the primary (DDSCAPS_PRIMARYSURFACE, the size of the display mode), flipping
-// with one back buffer under DDSCAPS_FLIP | DDSCAPS_COMPLEX and DDSD_BACKBUFFERCOUNT 1.
+// CreateSurface: an offscreen surface (DDSD_WIDTH and DDSD_HEIGHT, 1 to 16384 each), or
+// the primary (DDSCAPS_PRIMARYSURFACE, the size of the display mode), flipping with one
+// back buffer under DDSCAPS_FLIP | DDSCAPS_COMPLEX and DDSD_BACKBUFFERCOUNT 1.
 // DDSD_CKSRCBLT sets the source colour key; DDSD_PIXELFORMAT may only ask for 8-bit
-// palette indices. Only the members the flags name are read. DD_OK;
-// DDERR_INVALIDPARAMS for null pointers, a dwSize other than that of DDSURFACEDESC, other flags, a
-// missing or wrong size; CLASS_E_NOAGGREGATION for an outer object;
-// DDERR_INVALIDCAPS for caps the layer can't make; DDERR_INVALIDPIXELFORMAT;
-// DDERR_UNSUPPORTED for more than one back buffer; DDERR_NOCOOPERATIVELEVELSET and
-// DDERR_PRIMARYSURFACEALREADYEXISTS for a primary; DDERR_OUTOFMEMORY.
+// palette indices. Only the members the flags name are read.
+//   DD_OK
+//   DDERR_INVALIDPARAMS                for null pointers, a dwSize other than that of
+//                                      DDSURFACEDESC, other flags, a missing or wrong size
+//   CLASS_E_NOAGGREGATION              for an outer object
+//   DDERR_INVALIDCAPS                  for caps the layer can't make
+//   DDERR_INVALIDPIXELFORMAT
+//   DDERR_UNSUPPORTED                  for more than one back buffer
+//   DDERR_NOCOOPERATIVELEVELSET        for a primary
+//   DDERR_PRIMARYSURFACEALREADYEXISTS  for a primary
+//   DDERR_OUTOFMEMORY
 HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC lpDDSurfaceDesc, LPDIRECTDRAWSURFACE* lplpDDSurface,
                                   IUnknown* pUnkOuter) {
   return Faultable(FaultOp::CreateSurface, [&]() -> HRESULT {
@@ -278,9 +289,10 @@ HRESULT DirectDraw::CreatePrimary(const DDSURFACEDESC& desc, Surface** out) {
 }
 
 // CreatePalette: 256 entries under DDPCAPS_8BIT, optionally with DDPCAPS_ALLOW256.
-// DD_OK; DDERR_INVALIDPARAMS for null pointers or no single size flag;
-// CLASS_E_NOAGGREGATION for an outer object; DDERR_UNSUPPORTED for 4-bit palettes and
-// other caps.
+//   DD_OK
+//   DDERR_INVALIDPARAMS    for null pointers or no single size flag
+//   CLASS_E_NOAGGREGATION  for an outer object
+//   DDERR_UNSUPPORTED      for 4-bit palettes and other caps
 HRESULT DirectDraw::CreatePalette(DWORD dwFlags, LPPALETTEENTRY lpColorTable, LPDIRECTDRAWPALETTE* lplpDDPalette,
                                   IUnknown* pUnkOuter) {
   return Faultable(FaultOp::CreatePalette, [&]() -> HRESULT {
@@ -305,9 +317,10 @@ HRESULT DirectDraw::DoCreatePalette(DWORD flags, const PALETTEENTRY* entries, Pa
 
 }  // namespace ddraw
 
-// DirectDrawCreate: the layer's one driver, for a null GUID. DD_OK;
-// DDERR_INVALIDPARAMS for another GUID or a null out pointer; CLASS_E_NOAGGREGATION
-// for an outer object.
+// DirectDrawCreate: the layer's one driver, for a null GUID.
+//   DD_OK
+//   DDERR_INVALIDPARAMS    for another GUID or a null out pointer
+//   CLASS_E_NOAGGREGATION  for an outer object
 HRESULT WINAPI DirectDrawCreate(GUID* lpGUID, LPDIRECTDRAW* lplpDD, IUnknown* pUnkOuter) {
   return ddraw::Faultable(FaultOp::DirectDrawCreate, [&]() -> HRESULT {
     if (!lplpDD || lpGUID) return DDERR_INVALIDPARAMS;

@@ -40,15 +40,17 @@ void Palette::Destroy() {
 }
 
 // GetCaps: the flags the palette was made with (DDPCAPS_8BIT, DDPCAPS_ALLOW256).
-// DD_OK; DDERR_INVALIDPARAMS for null.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for null
 HRESULT Palette::GetCaps(LPDWORD lpdwCaps) {
   if (!lpdwCaps) return DDERR_INVALIDPARAMS;
   *lpdwCaps = caps;
   return DD_OK;
 }
 
-// GetEntries: copies dwNumEntries entries from dwBase on. DD_OK; DDERR_INVALIDPARAMS
-// for flags other than 0, a null table or entries past the 256th.
+// GetEntries: copies dwNumEntries entries from dwBase on.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for flags other than 0, a null table or entries past the 256th
 HRESULT Palette::GetEntries(DWORD dwFlags, DWORD dwBase, DWORD dwNumEntries, LPPALETTEENTRY lpEntries) {
   if (dwFlags != 0 || !lpEntries || !InTable(dwBase, dwNumEntries)) return DDERR_INVALIDPARAMS;
   std::memcpy(lpEntries, entries_ + dwBase, dwNumEntries * sizeof(PALETTEENTRY));
@@ -56,8 +58,9 @@ HRESULT Palette::GetEntries(DWORD dwFlags, DWORD dwBase, DWORD dwNumEntries, LPP
 }
 
 // SetEntries: replaces dwCount entries from dwStartingEntry on; a primary showing the
-// palette shows the new colours from its next flip. DD_OK; DDERR_INVALIDPARAMS as
-// GetEntries.
+// palette shows the new colours from its next flip.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  as GetEntries
 HRESULT Palette::SetEntries(DWORD dwFlags, DWORD dwStartingEntry, DWORD dwCount, LPPALETTEENTRY lpEntries) {
   if (dwFlags != 0 || !lpEntries || !InTable(dwStartingEntry, dwCount)) return DDERR_INVALIDPARAMS;
   std::memcpy(entries_ + dwStartingEntry, lpEntries, dwCount * sizeof(PALETTEENTRY));

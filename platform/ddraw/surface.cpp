@@ -101,17 +101,20 @@ uint64_t Surface::PaletteVersion() const {
   return palette_ ? std::max(palette_->version(), palette_set_version_) : palette_set_version_;
 }
 
-// Blt: a colour fill (DDBLT_COLORFILL, with a DDBLTFX of its own size whose dwFillColor's
-// low byte is the index) or a copy of an equally large source rectangle, with the
-// source's colour key under DDBLT_KEYSRC. Null rectangles are whole surfaces; there is
-// no stretching. DDBLT_WAIT, DDBLT_DONOTWAIT and DDBLT_ASYNC are accepted: the blit is
-// done when the call returns. DD_OK; DDERR_UNSUPPORTED for any other flag (effects,
-// raster operations, destination keys); DDERR_INVALIDPARAMS for a missing or wrongly
-// sized DDBLTFX, a missing source or one of another DirectDraw object;
-// DDERR_INVALIDOBJECT for a source that is no live surface; DDERR_INVALIDRECT for a
-// rectangle that is inverted, leaves its surface or differs in size from the other;
-// DDERR_COLORKEYNOTSET when the source has no key; DDERR_SURFACEBUSY while the target
-// or the source is locked.
+// Blt: a colour fill (DDBLT_COLORFILL, with a DDBLTFX of its own size whose
+// dwFillColor's low byte is the index) or a copy of an equally large source rectangle,
+// with the source's colour key under DDBLT_KEYSRC. Null rectangles are whole surfaces;
+// there is no stretching. DDBLT_WAIT, DDBLT_DONOTWAIT and DDBLT_ASYNC are accepted: the
+// blit is done when the call returns.
+//   DD_OK
+//   DDERR_UNSUPPORTED     for any other flag (effects, raster operations, destination keys)
+//   DDERR_INVALIDPARAMS   for a missing or wrongly sized DDBLTFX, a missing source or one of
+//                         another DirectDraw object
+//   DDERR_INVALIDOBJECT   for a source that is no live surface
+//   DDERR_INVALIDRECT     for a rectangle that is inverted, leaves its surface or differs in size
+//                         from the other
+//   DDERR_COLORKEYNOTSET  when the source has no key
+//   DDERR_SURFACEBUSY     while the target or the source is locked
 HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
                      LPDDBLTFX lpDDBltFx) {
   return Faultable(FaultOp::Blt, [&] { return DoBlt(lpDestRect, lpDDSrcSurface, lpSrcRect, dwFlags, lpDDBltFx); });
@@ -140,11 +143,15 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
 
 // BltFast: copies the source rectangle (null: the whole source) with its top-left
 // corner at (dwX, dwY), with the source's colour key under DDBLTFAST_SRCCOLORKEY.
-// DDBLTFAST_WAIT and DDBLTFAST_DONOTWAIT are accepted. DD_OK; DDERR_UNSUPPORTED for
-// any other flag (DDBLTFAST_DESTCOLORKEY among them); DDERR_INVALIDPARAMS and
-// DDERR_INVALIDOBJECT for the source as Blt; DDERR_INVALIDRECT when the source
-// rectangle is inverted or leaves the source, or the copy would leave the target;
-// DDERR_COLORKEYNOTSET when the source has no key; DDERR_SURFACEBUSY as Blt.
+// DDBLTFAST_WAIT and DDBLTFAST_DONOTWAIT are accepted.
+//   DD_OK
+//   DDERR_UNSUPPORTED     for any other flag (DDBLTFAST_DESTCOLORKEY among them)
+//   DDERR_INVALIDPARAMS   for the source as Blt
+//   DDERR_INVALIDOBJECT   for the source as Blt
+//   DDERR_INVALIDRECT     when the source rectangle is inverted or leaves the source, or the copy
+//                         would leave the target
+//   DDERR_COLORKEYNOTSET  when the source has no key
+//   DDERR_SURFACEBUSY     as Blt
 HRESULT Surface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwTrans) {
   return Faultable(FaultOp::BltFast, [&] { return DoBltFast(dwX, dwY, lpDDSrcSurface, lpSrcRect, dwTrans); });
 }
@@ -185,13 +192,14 @@ HRESULT Surface::Copy(const RECT& dest, Surface* source, const RECT& source_rect
 
 // Flip: on the flipping primary only; the back buffer's picture becomes the shown one
 // (the two pixel buffers change places, so the back buffer pointer keeps naming the
-// surface to draw into) and is presented through the primary's palette, or a grey
-// ramp while none is set. An override must be the back buffer itself. DDFLIP_WAIT and
-// DDFLIP_DONOTWAIT are accepted; the output paces the flip either way. DD_OK, or what
-// the display gave (DDERR_SURFACELOST when the output was lost); DDERR_NOTFLIPPABLE on
-// any other surface; DDERR_UNSUPPORTED for other flags (DDFLIP_NOVSYNC among them);
-// DDERR_INVALIDPARAMS for another override; DDERR_SURFACEBUSY while a device context
-// of either buffer is out or either buffer is locked.
+// surface to draw into) and is presented through the primary's palette, or a grey ramp
+// while none is set. An override must be the back buffer itself. DDFLIP_WAIT and
+// DDFLIP_DONOTWAIT are accepted; the output paces the flip either way.
+//   DD_OK                or what the display gave (DDERR_SURFACELOST when the output was lost)
+//   DDERR_NOTFLIPPABLE   on any other surface
+//   DDERR_UNSUPPORTED    for other flags (DDFLIP_NOVSYNC among them)
+//   DDERR_INVALIDPARAMS  for another override
+//   DDERR_SURFACEBUSY    while a device context of either buffer is out or either buffer is locked
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFlags) {
   return Faultable(FaultOp::Flip, [&] { return DoFlip(lpDDSurfaceTargetOverride, dwFlags); });
 }
@@ -208,8 +216,10 @@ HRESULT Surface::DoFlip(LPDIRECTDRAWSURFACE override_surface, DWORD flags) {
 }
 
 // GetAttachedSurface: the flipping primary's back buffer, for caps it has all of
-// (DDSCAPS_BACKBUFFER), with a reference added. DD_OK; DDERR_INVALIDPARAMS for null
-// pointers; DDERR_NOTFOUND when nothing attached matches.
+// (DDSCAPS_BACKBUFFER), with a reference added.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for null pointers
+//   DDERR_NOTFOUND       when nothing attached matches
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS lpDDSCaps, LPDIRECTDRAWSURFACE* lplpDDAttachedSurface) {
   return Faultable(FaultOp::GetAttachedSurface, [&] {
     if (!lpDDSCaps || !lplpDDAttachedSurface) return DDERR_INVALIDPARAMS;
@@ -220,16 +230,20 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS lpDDSCaps, LPDIRECTDRAWSURFACE* lp
   });
 }
 
-// GetCaps: the surface's caps. DD_OK; DDERR_INVALIDPARAMS for null.
+// GetCaps: the surface's caps.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for null
 HRESULT Surface::GetCaps(LPDDSCAPS lpDDSCaps) {
   if (!lpDDSCaps) return DDERR_INVALIDPARAMS;
   lpDDSCaps->dwCaps = caps;
   return DD_OK;
 }
 
-// GetColorKey: the source colour key (DDCKEY_SRCBLT). DD_OK; DDERR_NOCOLORKEY when
-// none is set; DDERR_UNSUPPORTED for DDCKEY_DESTBLT, which the layer does not keep;
-// DDERR_INVALIDPARAMS for other flags or a null record.
+// GetColorKey: the source colour key (DDCKEY_SRCBLT).
+//   DD_OK
+//   DDERR_NOCOLORKEY     when none is set
+//   DDERR_UNSUPPORTED    for DDCKEY_DESTBLT, which the layer does not keep
+//   DDERR_INVALIDPARAMS  for other flags or a null record
 HRESULT Surface::GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
   if (dwFlags == DDCKEY_DESTBLT) return DDERR_UNSUPPORTED;
   if (dwFlags != DDCKEY_SRCBLT || !lpDDColorKey) return DDERR_INVALIDPARAMS;
@@ -239,8 +253,10 @@ HRESULT Surface::GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
 }
 
 // SetColorKey: sets the source colour key (DDCKEY_SRCBLT): one index, or with
-// DDCKEY_COLORSPACE the range from the low to the high value; a null record removes
-// it. DD_OK; DDERR_UNSUPPORTED for DDCKEY_DESTBLT; DDERR_INVALIDPARAMS for other flags.
+// DDCKEY_COLORSPACE the range from the low to the high value; a null record removes it.
+//   DD_OK
+//   DDERR_UNSUPPORTED    for DDCKEY_DESTBLT
+//   DDERR_INVALIDPARAMS  for other flags
 HRESULT Surface::SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
   if (dwFlags & DDCKEY_DESTBLT) return DDERR_UNSUPPORTED;
   if ((dwFlags & ~DDCKEY_COLORSPACE) != DDCKEY_SRCBLT) return DDERR_INVALIDPARAMS;
@@ -251,11 +267,13 @@ HRESULT Surface::SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) {
   return DD_OK;
 }
 
-// GetDC: a GDI device context that draws into the surface's own pixels. Its colours
-// are the surface's palette or, as on an 8-bit display, the display's palette on the
-// primary; before either is set, the platform's default colours. One at a time. DD_OK;
-// DDERR_INVALIDPARAMS for null; DDERR_DCALREADYCREATED while one is out;
-// DDERR_SURFACEBUSY while the surface is locked.
+// GetDC: a GDI device context that draws into the surface's own pixels. Its colours are
+// the surface's palette or, as on an 8-bit display, the display's palette on the
+// primary; before either is set, the platform's default colours. One at a time.
+//   DD_OK
+//   DDERR_INVALIDPARAMS     for null
+//   DDERR_DCALREADYCREATED  while one is out
+//   DDERR_SURFACEBUSY       while the surface is locked
 HRESULT Surface::GetDC(HDC* lphDC) {
   return Faultable(FaultOp::GetDC, [&] {
     if (!lphDC) return DDERR_INVALIDPARAMS;
@@ -270,8 +288,10 @@ HRESULT Surface::GetDC(HDC* lphDC) {
   });
 }
 
-// ReleaseDC: gives back the context GetDC handed out. DD_OK; DDERR_NODC when none is
-// out; DDERR_INVALIDPARAMS for any other handle.
+// ReleaseDC: gives back the context GetDC handed out.
+//   DD_OK
+//   DDERR_NODC           when none is out
+//   DDERR_INVALIDPARAMS  for any other handle
 HRESULT Surface::ReleaseDC(HDC hDC) {
   if (!dc_) return DDERR_NODC;
   if (hDC != dc_) return DDERR_INVALIDPARAMS;
@@ -280,8 +300,10 @@ HRESULT Surface::ReleaseDC(HDC hDC) {
   return DD_OK;
 }
 
-// GetPalette: the palette set on the surface, with a reference added. DD_OK;
-// DDERR_INVALIDPARAMS for null; DDERR_NOPALETTEATTACHED when none is set.
+// GetPalette: the palette set on the surface, with a reference added.
+//   DD_OK
+//   DDERR_INVALIDPARAMS      for null
+//   DDERR_NOPALETTEATTACHED  when none is set
 HRESULT Surface::GetPalette(LPDIRECTDRAWPALETTE* lplpDDPalette) {
   if (!lplpDDPalette) return DDERR_INVALIDPARAMS;
   if (!palette_) return DDERR_NOPALETTEATTACHED;
@@ -292,8 +314,9 @@ HRESULT Surface::GetPalette(LPDIRECTDRAWPALETTE* lplpDDPalette) {
 
 // SetPalette: the palette the surface's pixels are seen through (on the primary: the
 // colours shown); it gains a reference, the one it replaces loses one; null detaches.
-// DD_OK; DDERR_INVALIDOBJECT for a pointer that is no live palette;
-// DDERR_INVALIDPARAMS for a palette of another DirectDraw object.
+//   DD_OK
+//   DDERR_INVALIDOBJECT  for a pointer that is no live palette
+//   DDERR_INVALIDPARAMS  for a palette of another DirectDraw object
 HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE lpDDPalette) {
   return Faultable(FaultOp::SetPalette, [&] { return DoSetPalette(lpDDPalette); });
 }
@@ -315,8 +338,9 @@ HRESULT Surface::DoSetPalette(LPDIRECTDRAWPALETTE asked) {
 }
 
 // GetSurfaceDesc: size, pitch, caps, the 8-bit palette-indexed pixel format, the back
-// buffer count of a flipping primary and the source colour key if one is set. DD_OK;
-// DDERR_INVALIDPARAMS for null or a dwSize other than that of DDSURFACEDESC.
+// buffer count of a flipping primary and the source colour key if one is set.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for null or a dwSize other than that of DDSURFACEDESC
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC lpDDSurfaceDesc) {
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
   Describe(lpDDSurfaceDesc);
@@ -349,10 +373,12 @@ void Surface::Describe(DDSURFACEDESC* out) const {
 // lpSurface pointing at the rectangle's top-left pixel (null rectangle: the whole
 // surface); rows lie lPitch bytes apart. One lock at a time, until Unlock. DDLOCK_WAIT,
 // DDLOCK_READONLY, DDLOCK_WRITEONLY and DDLOCK_NOSYSLOCK are accepted; hEvent is not
-// used. DD_OK; DDERR_INVALIDPARAMS for a null record or a dwSize other than that of
-// DDSURFACEDESC; DDERR_UNSUPPORTED for other flags (DDLOCK_EVENT among them);
-// DDERR_INVALIDRECT for a rectangle that is inverted or leaves the surface;
-// DDERR_SURFACEBUSY while the surface is locked or its device context is out.
+// used.
+//   DD_OK
+//   DDERR_INVALIDPARAMS  for a null record or a dwSize other than that of DDSURFACEDESC
+//   DDERR_UNSUPPORTED    for other flags (DDLOCK_EVENT among them)
+//   DDERR_INVALIDRECT    for a rectangle that is inverted or leaves the surface
+//   DDERR_SURFACEBUSY    while the surface is locked or its device context is out
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE) {
   constexpr DWORD kAccepted = DDLOCK_WAIT | DDLOCK_READONLY | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
@@ -367,9 +393,10 @@ HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD 
   return DD_OK;
 }
 
-// Unlock: ends the lock; lpSurfaceData is null or the pointer Lock handed out. DD_OK;
-// DDERR_NOTLOCKED when the surface is not locked; DDERR_INVALIDRECT for any other
-// pointer, which names no lock.
+// Unlock: ends the lock; lpSurfaceData is null or the pointer Lock handed out.
+//   DD_OK
+//   DDERR_NOTLOCKED    when the surface is not locked
+//   DDERR_INVALIDRECT  for any other pointer, which names no lock
 HRESULT Surface::Unlock(LPVOID lpSurfaceData) {
   if (!locked_) return DDERR_NOTLOCKED;
   if (lpSurfaceData && lpSurfaceData != locked_) return DDERR_INVALIDRECT;
