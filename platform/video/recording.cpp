@@ -1,3 +1,4 @@
+// The recording: frames queued from the flip and encoded on a worker thread.
 #include "video/recording.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// Files that appear under their name only when whole: written unnamed, then renamed.
 #include "video/whole_file.h"
 
 #include <fcntl.h>

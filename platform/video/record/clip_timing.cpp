@@ -1,3 +1,4 @@
+// The clip's frame times: display refreshes, or GIF's steady 50 Hz grid.
 #include "video/record/clip_timing.h"
 
 #include <cmath>

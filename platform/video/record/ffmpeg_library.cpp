@@ -1,3 +1,4 @@
+// FFmpeg's libraries loaded by name when a recording starts.
 #include "video/record/ffmpeg_library.h"
 
 #include <dlfcn.h>

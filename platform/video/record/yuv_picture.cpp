@@ -1,3 +1,4 @@
+// An indexed frame scaled into the 4:2:0 BT.709 picture the encoders take.
 #include "video/record/yuv_picture.h"
 
 #include <cmath>

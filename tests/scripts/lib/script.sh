@@ -29,7 +29,7 @@ end_script() {
   if [ "$code" -eq 0 ] || [ "$code" -eq 77 ]; then
     rm -rf "$work"
   else
-    echo "screenshots and logs kept in $work"
+    echo "what the run left is kept in $work"
   fi
 }
 trap end_script EXIT
