@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The package tools/build-deb.sh made, as a user meets it (run as root): installed with
 # apt-get install ./quib_*.deb, its tests (debian/tests: headless with the frames held
-# to the model, in a window on Xvfb) run on the installed /usr/games/quib, then purged
-# with whatever the install brought along, and no file of it may be left behind.
+# to the model, in a window on Xvfb, a recording) run on the installed /usr/games/quib,
+# then purged with whatever the install brought along, and no file of it may be left.
 #   tools/check-deb.sh [DIR]   the package in DIR (build-deb/)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,7 +20,8 @@ purge() {
   rm -rf "$work"
 }
 trap purge EXIT
-apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+# As apt-get installs it for a user: with its Recommends, which recording needs.
+apt-get install -y -qq "$deb" >/dev/null
 echo "installed $(basename "$deb"), with: $(comm -13 <(echo "$before") <(installed) | tr '\n' ' ')"
 for test in $(sed -n 's/^Tests: //p' "$top/debian/tests/control"); do
   mkdir "$work/$test"
@@ -34,4 +35,4 @@ left=$(while read -r file; do if [[ -e "$file" || -L "$file" ]]; then echo "$fil
 [[ -z "$left" ]] || { echo "quib: the purge left $left" >&2; exit 1; }
 installed | grep -qx quib && { echo "quib: still installed after the purge" >&2; exit 1; }
 [[ "$(installed)" == "$before" ]] || { echo "quib: the purge did not leave the packages as they were" >&2; exit 1; }
-echo "ok: installed, run headless and in a window, purged; no file of $(dpkg-deb -f "$deb" Package) left"
+echo "ok: installed, its tests passed, purged; no file of $(dpkg-deb -f "$deb" Package) left"
