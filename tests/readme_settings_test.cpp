@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,12 +38,25 @@ std::vector<std::string> Cells(const std::string& row) {
   return cells;
 }
 
-std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
-  std::set<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-    found.insert((*it)[1]);
-  return found;
+// The texts between backticks in a cell.
+std::vector<std::string> Spans(const std::string& cell) {
+  std::vector<std::string> spans;
+  for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+    const size_t close = cell.find('`', open + 1);
+    if (close == std::string::npos) break;
+    spans.push_back(cell.substr(open + 1, close - open - 1));
+    open = close + 1;
+  }
+  return spans;
 }
+
+// The start of the text made of those characters only.
+std::string Leading(const std::string& text, const std::string& allowed) {
+  return text.substr(0, text.find_first_not_of(allowed));
+}
+
+const std::string kLower = "abcdefghijklmnopqrstuvwxyz-";
+const std::string kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
 
 // What is wrong between the README's table of settings and the table of settings,
 // one line each; nothing when they agree.
@@ -66,14 +78,19 @@ std::vector<std::string> Problems(const std::string& readme) {
       problems.push_back("a row with " + std::to_string(cells.size()) + " columns: " + line);
       continue;
     }
-    for (const std::string& option : Matches(cells[0], std::regex("`(--[a-z-]+)"))) {
+    for (const std::string& span : Spans(cells[0])) {
+      if (span.rfind("--", 0) != 0) continue;
+      const std::string option = "--" + Leading(span.substr(2), kLower);
       if (help.find(option) == std::string::npos) problems.push_back("--help has no option " + option + ": " + line);
     }
-    for (const std::string& variable : Matches(cells[1], std::regex("`(QUIB_[A-Z_]+)"))) {
+    for (const std::string& span : Spans(cells[1])) {
+      if (span.rfind("QUIB_", 0) != 0) continue;
+      const std::string variable = Leading(span, kUpper);
       if (!settings::FindByVariable(variable)) problems.push_back(variable + " is no setting's variable: " + line);
       variables.insert(variable);
     }
-    for (const std::string& key : Matches(cells[2], std::regex("`([a-z-]+)`"))) {
+    for (const std::string& key : Spans(cells[2])) {
+      if (key.empty() || Leading(key, kLower) != key) continue;
       if (!settings::FindByName(key)) problems.push_back(key + " is no setting's file key: " + line);
       keys.insert(key);
     }
