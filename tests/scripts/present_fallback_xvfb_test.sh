@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # QUIB_PRESENT=gpu where the GL driver can't or mustn't be had: under an address-space
-# limit and a small stack (where the driver would crash rather than fail) quib
+# limit and a small stack (where the driver would crash rather than fail) and a limit
+# on threads (where it would hang, one of its threads refused) quib
 # doesn't load it and the window's surface presents; where the driver can't be
 # loaded SDL's software renderer draws. Each run shows its 30 frames and exits 0,
 # saying what presents and why. On an 8-bit screen nothing can present: the set-up
@@ -46,6 +47,19 @@ fi
 presents small-stack \
   "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a stack limit under 1 MB" \
   prlimit --stack=262144 --
+# A limit on threads binds root not at all: as root the run is nobody's, with a home
+# of its own and no settings file.
+thread_limit="quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a limit on threads"
+if [ "$(id -u)" -ne 0 ]; then
+  presents thread-limit "$thread_limit" prlimit --nproc=1 --
+elif ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$quib"; then
+  echo "skipped: thread-limit (nobody can't run $quib from where it lies)"
+else
+  chmod 0711 "$work"
+  mkdir -m 0777 "$work/nobody"
+  presents thread-limit "$thread_limit" \
+    HOME="$work/nobody" setpriv --reuid=65534 --regid=65534 --clear-groups -- prlimit --nproc=1 --
+fi
 presents no-gl-driver "quib: present gpu (QUIB_PRESENT=gpu: software, a software rasteriser)" \
   LIBGL_DRIVERS_PATH=/nonexistent
 kill "$xvfb_pid"
