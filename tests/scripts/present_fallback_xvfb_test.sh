@@ -67,21 +67,27 @@ wait "$xvfb_pid" 2>/dev/null
 
 # An 8-bit screen: neither the window's surface nor any renderer SDL has draws on it.
 start_x 1280x1024 8
-QUIB_VIDEO=window "$quib" >/dev/null 2>"$work/eight-bit.err" &
-quib_pid=$!
-for _ in $(seq 400); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Error Handler": ()' && break
-  kill -0 "$quib_pid" 2>/dev/null || break
-  sleep 0.05
+# Each way of presenting says what it tried, to the end of the line.
+for present in auto surface gpu; do
+  name=eight-bit-$present before=$failures
+  QUIB_VIDEO=window QUIB_PRESENT=$present "$quib" >/dev/null 2>"$work/$name.err" &
+  quib_pid=$!
+  for _ in $(seq 400); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Error Handler": ()' && break
+    kill -0 "$quib_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -TERM "$quib_pid" 2>/dev/null
+  code=0
+  timeout 20 tail --pid="$quib_pid" -f /dev/null || { fail "$name: still running 20 s after SIGTERM"; kill -KILL "$quib_pid"; }
+  wait "$quib_pid" || code=$?
+  quib_pid=
+  [ "$code" -eq 1 ] || fail "$name: exit $code, wanted 1"
+  why=$(grep "^quib: the window can't be presented (" "$work/$name.err")
+  [ -n "$why" ] || fail "$name: no line saying why"
+  case "$why" in *"; )" | *"()") fail "$name: the line stops short: $why" ;; esac
+  grep -q "^Error Handler: Couldn't set display mode.$" "$work/$name.err" || fail "$name: no set-up message"
+  [ "$failures" -eq "$before" ] && echo "ok: $name"
 done
-kill -TERM "$quib_pid" 2>/dev/null
-code=0
-timeout 20 tail --pid="$quib_pid" -f /dev/null || { fail "eight-bit: still running 20 s after SIGTERM"; kill -KILL "$quib_pid"; }
-wait "$quib_pid" || code=$?
-quib_pid=
-[ "$code" -eq 1 ] || fail "eight-bit: exit $code, wanted 1"
-grep -q "^quib: the window can't be presented (" "$work/eight-bit.err" || fail "eight-bit: no line saying why"
-grep -q "^Error Handler: Couldn't set display mode.$" "$work/eight-bit.err" || fail "eight-bit: no set-up message"
-[ "$status" -eq 0 ] && echo "ok: eight-bit"
 
 exit "$status"
