@@ -87,6 +87,8 @@ ULONG Surface::Release() {
 }
 
 void Surface::Destroy() {
+  // The flipping primary's pixels are the frame on screen: no screenshot reads them now.
+  if (back_buffer) video::ForgetShownFrame();
   if (back_buffer) back_buffer->Destroy();
   if (front) front->back_buffer = nullptr;
   if (dc_) gdi::DestroySurfaceDC(dc_);

@@ -1,6 +1,8 @@
 // ShowFrame: the count, capture, QUIB_ESCAPE_AFTER and the present of every flip.
 #include "video/flip.h"
 
+#include <optional>
+
 #include "settings/settings.h"
 #include "video/capture.h"
 #include "video/pause.h"
@@ -12,6 +14,7 @@ namespace video {
 namespace {
 
 uint64_t frame_count = 0;
+std::optional<Frame> shown;
 
 // Escape pressed and let go, as a user would, with the key's scan code in lParam.
 void PressEscape() {
@@ -29,6 +32,7 @@ HRESULT ShowFrame(const Frame& frame) {
   HRESULT result = ActiveOutput().Present(frame);
   if (SUCCEEDED(result)) {
     // The frame is on screen now: what a screenshot must hold, and what Pause holds.
+    shown = frame;
     TakeScreenshotIfAsked(frame_count, frame);
     RecordFrame(frame_count, frame);
     RefreshTitle();
@@ -37,6 +41,9 @@ HRESULT ShowFrame(const Frame& frame) {
   if (s.escape_after != 0 && frame_count == s.escape_after) PressEscape();
   return result;
 }
+
+const Frame* ShownFrame() { return shown ? &*shown : nullptr; }
+void ForgetShownFrame() { shown.reset(); }
 
 uint64_t FrameCount() { return frame_count; }
 void ResetFrameCount() { frame_count = 0; }

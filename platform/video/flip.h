@@ -11,6 +11,10 @@ namespace video {
 
 // Shows the flipped frame on the active output. DD_OK or the output's error.
 HRESULT ShowFrame(const Frame& frame);
+// The frame on screen now, the last one shown (number FrameCount()); null before the
+// first, and once the surfaces that hold its pixels are gone (ForgetShownFrame).
+const Frame* ShownFrame();
+void ForgetShownFrame();
 // Flips shown since the process started (or since ResetFrameCount).
 uint64_t FrameCount();
 void ResetFrameCount();

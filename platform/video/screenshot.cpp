@@ -12,6 +12,7 @@
 
 #include "kernel/user_dirs.h"
 #include "video/capture.h"
+#include "video/flip.h"
 #include "video/title_feedback.h"
 
 namespace video {
@@ -42,7 +43,12 @@ bool FreeName(int dir_fd, const std::string& name, std::string* free, std::strin
 
 }  // namespace
 
-void AskScreenshot() { asked = true; }
+void AskScreenshot() {
+  asked = true;
+  // Written at once from the frame on screen, so that an Escape or a close request
+  // in the same pump can't end the run first.
+  if (const Frame* shown = ShownFrame()) TakeScreenshotIfAsked(FrameCount(), *shown);
+}
 
 void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
   if (!asked) return;

@@ -1,7 +1,7 @@
 // F12: the frame on screen kept as an 8-bit indexed PNG with the palette it is shown
 // through, in the user's pictures folder, named by the date and the frame's number.
-// The key only asks; the flip path writes the frame once it is on screen, so the
-// file holds what the user saw.
+// The key writes the frame on screen at once, or, before the first, the flip path
+// writes the first once it is on screen: the file holds what the user saw.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@
 
 namespace video {
 
-// The key was pressed: the frame on screen at the next chance is written.
+// The key was pressed: the frame on screen is written now (before the run can end
+// on an Escape in the same pump), or the first frame once it is shown.
 void AskScreenshot();
 // Called with the frame that is on screen now (flip number frame_number): writes it
 // if a screenshot was asked for, and says where on standard error.
