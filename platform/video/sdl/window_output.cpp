@@ -54,7 +54,7 @@ class WindowOutput final : public Output {
   explicit WindowOutput(const OutputHost& host) : host_(host), scale_(settings::Current().scale) {}
   ~WindowOutput() override {
     RestoreMode();
-    if (!X11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!X11ConnectionLost() && !X11WindowGone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   const char* Name() const override { return "window"; }
@@ -222,12 +222,15 @@ void WindowOutput::ChooseWindowedSize(const SDL_Rect& usable) {
 }
 
 void WindowOutput::RestoreMode() {
-  if (X11ConnectionLost()) {
-    // Without its X server SDL can take nothing down; the process is ending anyway.
+  if (X11ConnectionLost() || X11WindowGone()) {
+    // Without its X server SDL can take nothing down, and on a window another client
+    // destroyed it would wait for ever for the window to unmap; the process is
+    // ending anyway.
     if (presenter_) presenter_->Abandon();
     window_ = nullptr;
   }
   presenter_.reset();
+  ForgetX11Window();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   visible_ = false;
@@ -238,6 +241,7 @@ void WindowOutput::RestoreMode() {
 HRESULT WindowOutput::Present(const Frame& frame) {
   if (X11ConnectionLost()) lost_ = true;
   if (lost_ || !presenter_) return DDERR_SURFACELOST;
+  if (X11WindowGone()) return DD_OK;  // destroyed by another client: the close is on its way
   redraw_ = false;
   if (!Draw(frame)) return DDERR_SURFACELOST;
 
@@ -291,6 +295,11 @@ void WindowOutput::PumpEvents(int timeout_ms) {
   for (;;) {
     bool posted = false;
     while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+    if (TakeX11WindowDestroyed()) {  // by another client: a close, as the user sees it
+      EndPause();
+      host_.Post(WM_CLOSE, 0, 0);
+      posted = true;
+    }
     if (posted || timeout_ms == 0 || host_.WakePending()) return;
     int slice_ms = kWaitSliceMs;
     if (timeout_ms > 0) {
@@ -317,6 +326,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
       EndPause();
       host_.Post(WM_CLOSE, 0, 0);
       return true;
+    case SDL_SYSWMEVENT: NoteX11Event(event); return false;
     case SDL_RENDER_DEVICE_RESET:
       std::fprintf(stderr, "quib: the renderer was lost (SDL_RENDER_DEVICE_RESET)\n");
       Lost(nullptr);
@@ -419,7 +429,7 @@ bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
 // The window keeps its own windowed size and the screen's size across the switch,
 // so that it is right with a window manager and without one.
 void WindowOutput::ToggleFullscreen() {
-  if (!window_) return;
+  if (!window_ || X11WindowGone()) return;
   if (fullscreen_) {
     if (!Ok(SDL_SetWindowFullscreen(window_, 0), "SDL_SetWindowFullscreen")) return;
     SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
@@ -441,7 +451,7 @@ void WindowOutput::ToggleFullscreen() {
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
   if (X11ConnectionLost()) return;  // the standard-error line is all there can be
   // Over the window when it can be seen; a hidden window would hide its box.
-  SDL_Window* owner = visible_ ? window_ : nullptr;
+  SDL_Window* owner = visible_ && !X11WindowGone() ? window_ : nullptr;
   BoxSignalWatch watch(host_.wake_fd);  // a signal closes the box rather than wait for the user
   const int shown = SDL_ShowSimpleMessageBox(0, caption, text, owner);
   if (!watch.Stop()) Ok(shown, "SDL_ShowSimpleMessageBox");
@@ -460,7 +470,7 @@ void WindowOutput::ScreenSize(int* width, int* height) {
 }
 
 void WindowOutput::WindowVisible(bool visible) {
-  if (!window_ || visible == visible_ || X11ConnectionLost()) return;
+  if (!window_ || visible == visible_ || X11ConnectionLost() || X11WindowGone()) return;
   visible_ = visible;
   if (!visible) {
     SDL_HideWindow(window_);

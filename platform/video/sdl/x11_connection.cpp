@@ -25,8 +25,11 @@ constexpr char kLostLine[] = "quib: the connection to the X server was lost\n";
 std::atomic<bool> connection_lost{false};
 std::atomic<bool> request_refused{false};
 SetIOErrorExitHandler set_exit_handler = nullptr;
-pid_t handlers_pid = 0;  // the process that armed them, not a child SDL forked
-int connection_fd = -1;  // the window's X connection, once there is a window
+pid_t handlers_pid = 0;                     // the process that armed them, not a child SDL forked
+int connection_fd = -1;                     // the window's X connection, once there is a window
+SDL_Window* watched_window = nullptr;       // that window
+std::atomic<bool> window_destroyed{false};  // by another client
+std::atomic<bool> destroy_told{false};      // TakeX11WindowDestroyed said so
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGABRT};
 struct sigaction before_faults[3];  // what the faults did before, index as kFaults
 
@@ -54,8 +57,24 @@ int OnIOError(Display* display) {
   return 0;
 }
 
+// The X window of the watched one as it is now: SDL makes a new one in its place for
+// OpenGL, and the old one's DestroyNotify is not another client's doing. No X request.
+Window WatchedWindowId() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!watched_window || !SDL_GetWindowWMInfo(watched_window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
 // A request the server refused. Its return value is not looked at.
 int OnXError(Display*, XErrorEvent* event) {
+  // The window another client destroyed: its error may come before its DestroyNotify
+  // is read, and what is still asked of it before the run ends fails the same way.
+  if (event->resourceid != 0 && event->resourceid == WatchedWindowId() &&
+      (event->error_code == BadWindow || event->error_code == BadDrawable)) {
+    window_destroyed = true;
+    return 0;
+  }
   if (!request_refused.exchange(true)) {
     std::fprintf(stderr, "quib: the X server refused a request (error %d, request %d.%d); ignored\n", event->error_code,
                  event->request_code, event->minor_code);
@@ -125,11 +144,27 @@ void WatchX11Connection(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!Xlib() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   if (set_exit_handler) set_exit_handler(info.info.x11.display, OnIOErrorExit, nullptr);
+  // SDL tells nobody when another client destroys its window; the DestroyNotify it
+  // passes on as a window manager event is all there is.
+  watched_window = window;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   auto connection_number = reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(Xlib(), "XConnectionNumber"));
   if (connection_number) connection_fd = connection_number(info.info.x11.display);
 }
 
 bool X11ConnectionLost() { return connection_lost.load(); }
+
+void NoteX11Event(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && x.xdestroywindow.window == WatchedWindowId()) window_destroyed = true;
+}
+
+bool X11WindowGone() { return window_destroyed.load(); }
+
+void ForgetX11Window() { watched_window = nullptr; }
+
+bool TakeX11WindowDestroyed() { return window_destroyed.load() && !destroy_told.exchange(true); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace video {
 
@@ -25,6 +26,17 @@ void InstallX11Handlers();
 void WatchX11Connection(SDL_Window* window);
 // True once the connection to the X server was lost.
 bool X11ConnectionLost();
+// Another client destroying the window WatchX11Connection was given (xdotool
+// windowclose, xkill -id), which SDL tells nobody of: the DestroyNotify among SDL's
+// window manager events, or a request on the window refused as no window. True
+// once, the first time it is asked after either: the run ends as on a close request.
+void NoteX11Event(const SDL_Event& event);
+bool TakeX11WindowDestroyed();
+// True from then on: nothing may wait on the window (SDL would, for ever, to hide or
+// destroy it).
+bool X11WindowGone();
+// The window is about to be destroyed by quib itself.
+void ForgetX11Window();
 
 // Runs run(context) on this thread, abandoning it where the X connection is found
 // lost. False when it was lost, before or during the call. Whatever the call was
