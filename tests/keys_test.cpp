@@ -4,10 +4,12 @@
 // window manager gives them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/param_name.h"
 #include "video/key_route.h"
@@ -351,6 +353,72 @@ TEST(RouteKey, ThePlatformsKeysNeverReachTheDemo) {
   // F9, F12, Pause in every state; both Enters under Alt, down and up.
   EXPECT_EQ(own, 3 * 4 * 2 + 2 * 2);
 }
+
+// Combinations pressed and let go in every order, through one router as an output
+// keeps it: what the demo is handed, as "down KEY"/"up KEY" for each message.
+struct SequenceCase {
+  const char* what;
+  std::vector<KeyEvent> keys;
+  std::vector<std::string> to_demo;
+};
+
+KeyEvent AltDown() { return Sdl(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT); }
+KeyEvent AltUp(uint16_t mod = KMOD_NONE) { return Sdl(SDL_SCANCODE_LALT, SDLK_LALT, mod, false); }
+KeyEvent Enter(uint16_t mod, bool down, bool repeat = false) {
+  return Sdl(SDL_SCANCODE_RETURN, SDLK_RETURN, mod, down, repeat);
+}
+
+const SequenceCase kSequenceCases[] = {
+    {"Alt, Enter, Enter up, Alt up",
+     {AltDown(), Enter(KMOD_LALT, true), Enter(KMOD_LALT, false), AltUp()},
+     {"down 0x12", "up 0x12"}},
+    {"Alt, Enter, Alt up first, Enter up",
+     {AltDown(), Enter(KMOD_LALT, true), AltUp(), Enter(KMOD_NONE, false)},
+     {"down 0x12", "up 0x12"}},
+    {"Alt, Enter held, Alt up, Enter repeats and goes up",
+     {AltDown(), Enter(KMOD_LALT, true), Enter(KMOD_LALT, true, true), AltUp(), Enter(KMOD_NONE, true, true),
+      Enter(KMOD_NONE, false)},
+     {"down 0x12", "up 0x12"}},
+    {"Enter, then Alt, Enter up under Alt",
+     {Enter(KMOD_NONE, true), AltDown(), Enter(KMOD_LALT, false), AltUp()},
+     {"down 0xd", "down 0x12", "up 0xd", "up 0x12"}},
+    {"Right Alt, numpad Enter, Alt up first",
+     {Sdl(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT), Sdl(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT),
+      Sdl(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_NONE, false), Sdl(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, false)},
+     {"down 0x12", "up 0x12"}},
+    {"F12 under Ctrl, Ctrl up first",
+     {Sdl(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL), Sdl(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL),
+      Sdl(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE, false), Sdl(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, false)},
+     {"down 0x11", "up 0x11"}},
+    {"Enter up with no press seen", {Enter(KMOD_NONE, false)}, {"up 0xd"}},
+};
+
+std::string Described(const HostMessage& message) {
+  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s 0x%x",
+                down ? "down"
+                : up ? "up"
+                     : "other",
+                static_cast<unsigned>(message.wParam));
+  return text;
+}
+
+class KeySequenceTest : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KeySequenceTest, HandsTheDemoWholeKeysOnly) {
+  const SequenceCase& c = GetParam();
+  KeyRouter router;
+  std::vector<std::string> to_demo;
+  for (const KeyEvent& key : c.keys) {
+    const RoutedKey routed = router.Route(key);
+    if (routed.action == KeyAction::ToDemo) to_demo.push_back(Described(routed.message));
+  }
+  EXPECT_EQ(to_demo, c.to_demo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest, testing::ValuesIn(kSequenceCases), quibtest::ByWhat());
 
 TEST(MouseKeyFlags, NamesButtonsShiftAndCtrl) {
   EXPECT_EQ(MouseKeyFlags(0, KMOD_NONE), 0u);

@@ -42,4 +42,23 @@ RoutedKey RouteKey(const KeyEvent& key) {
   return {pressed ? own : KeyAction::None, {}};
 }
 
+RoutedKey KeyRouter::Route(const KeyEvent& key) {
+  if (key.usage >= kUsages) return RouteKey(key);
+  const size_t usage = key.usage;
+  if (key.down && !key.repeat) {
+    const RoutedKey routed = RouteKey(key);
+    platforms_[usage] = routed.action != KeyAction::ToDemo && routed.action != KeyAction::None;
+    demos_[usage] = routed.action == KeyAction::ToDemo;
+    return routed;
+  }
+  const bool platforms = platforms_[usage], demos = demos_[usage];
+  if (!key.down) platforms_[usage] = demos_[usage] = false;
+  if (platforms) return {KeyAction::None, {}};
+  if (demos) {
+    const std::optional<HostMessage> message = KeyMessage(key);
+    if (message) return {KeyAction::ToDemo, *message};
+  }
+  return RouteKey(key);  // a key held since before the window had the focus
+}
+
 }  // namespace video

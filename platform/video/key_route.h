@@ -2,6 +2,7 @@
 // (Alt+Enter, F9, F12, Pause), to the demo as a window message, or nowhere.
 #pragma once
 
+#include <bitset>
 #include <optional>
 
 #include "video/key_message.h"
@@ -40,5 +41,19 @@ struct RoutedKey {
   HostMessage message;  // for ToDemo
 };
 RoutedKey RouteKey(const KeyEvent& key);
+
+// RouteKey with the keys' history, as an output keeps it: a key's repeats and release
+// go where its press went, so a combination let go in any order (Alt before Enter)
+// never hands the demo the release of a key it never saw pressed, nor keeps from it
+// the release of one it did.
+class KeyRouter {
+ public:
+  RoutedKey Route(const KeyEvent& key);
+
+ private:
+  static constexpr size_t kUsages = 256;  // the keyboard page's usages all lie below
+  std::bitset<kUsages> platforms_;        // held down, pressed as the platform's
+  std::bitset<kUsages> demos_;            // held down, pressed as the demo's
+};
 
 }  // namespace video

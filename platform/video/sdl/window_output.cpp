@@ -107,6 +107,7 @@ class WindowOutput final : public Output {
   bool can_vsync_ = false;   // QUIB_VSYNC allows it and the presenter offers it
   bool vsync_ = false;       // presents wait for the host's refresh
   bool fullscreen_ = false;  // borderless full screen, rather than a window
+  KeyRouter key_router_;     // whose each held key is, the platform's or the demo's
   int windowed_w_ = 0;       // the window's size when not full screen, in points
   int windowed_h_ = 0;
   bool visible_ = false;    // ShowWindow showed it
@@ -336,7 +337,7 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
 }
 
 bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
-  const RoutedKey routed = RouteKey(
+  const RoutedKey routed = key_router_.Route(
       KeyEventOf(key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod));
   // A platform key ends a wait too: a pause must see it at once.
   switch (routed.action) {
