@@ -84,7 +84,11 @@ EOF
   silent=":$(cat "$work/silent")"
 }
 silent_pid=
-trap 'kill "$silent_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill -CONT "$xvfb_pid" 2>/dev/null; end_script' EXIT
+# Run by lib/script.sh at the end: the X server goes on, so that it can end.
+before_end() {
+  [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill -CONT "$xvfb_pid" 2>/dev/null
+}
 
 start_x
 x_display=$DISPLAY
