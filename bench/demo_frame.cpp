@@ -190,6 +190,9 @@ bool RecordDemoFrame(FrameOps* ops, std::string* error) {
     const size_t first = log.size();
     RunStage(stage);
     for (size_t i = first; i < log.size() && error->empty(); ++i) {
+      // A refused call (the grid's last copy, once its rectangles are empty) draws
+      // nothing: the peers leave it out.
+      if (FAILED(log[i].result)) continue;
       Op op;
       if (ToOp(log[i], stage, whole, &op)) {
         ops->push_back(op);

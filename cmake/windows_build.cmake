@@ -31,3 +31,13 @@ set_target_properties(quib PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DI
 include(GNUInstallDirs)
 install(TARGETS quib RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The layer's DirectDraw cases on the platform's DirectDraw (tests/ddraw_cases/),
+# against the published headers: tests/scripts/wine_ddraw_test.sh runs it under Wine.
+# A console program of the tests, never installed.
+file(GLOB QUIB_DDRAW_CASES CONFIGURE_DEPENDS tests/ddraw_cases/*.cpp)
+add_executable(quib-ddraw-cases ${QUIB_DDRAW_CASES})
+target_include_directories(quib-ddraw-cases PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(quib-ddraw-cases PRIVATE quib_warnings ddraw gdi32 user32 kernel32)
+target_link_options(quib-ddraw-cases PRIVATE -static)
+set_target_properties(quib-ddraw-cases PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

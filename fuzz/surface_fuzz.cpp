@@ -66,7 +66,8 @@ bool Resolve(const RECT* asked, const Model& m, RECT* out) {
     return true;
   }
   const int64_t l = asked->left, t = asked->top, r = asked->right, b = asked->bottom;
-  if (l < 0 || t < 0 || l > r || t > b || r > m.width || b > m.height) return false;
+  // A blit of no pixels is refused as well.
+  if (l < 0 || t < 0 || l >= r || t >= b || r > m.width || b > m.height) return false;
   *out = *asked;
   return true;
 }

@@ -113,7 +113,7 @@ TEST_F(Flip, OnlyTheFlippingPrimaryFlips) {
 TEST_F(Flip, FlagsAndOverride) {
   EXPECT_EQ(primary->Flip(nullptr, DDFLIP_NOVSYNC), DDERR_UNSUPPORTED) << "flips are always paced by the output";
   EXPECT_EQ(primary->Flip(nullptr, 0x00000002u), DDERR_UNSUPPORTED);
-  EXPECT_EQ(primary->Flip(MakeSurface(640, 480), DDFLIP_WAIT), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(primary->Flip(MakeSurface(640, 480), DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
   EXPECT_TRUE(output->frames.empty());
   EXPECT_EQ(primary->Flip(back, DDFLIP_WAIT), DD_OK);
   EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);

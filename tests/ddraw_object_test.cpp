@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ddraw_cases/descriptions.h"
 #include "gdi/objects.h"
 #include "support/ddraw_fixture.h"
 
@@ -15,23 +16,10 @@ using quibtest::DirectDrawTest;
 class DirectDrawObject : public DirectDrawTest {};
 
 DDSURFACEDESC Offscreen(DWORD width, DWORD height) {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  desc.dwWidth = width;
-  desc.dwHeight = height;
-  return desc;
+  return ddcases::OffscreenDesc(static_cast<int>(width), static_cast<int>(height));
 }
 
-DDSURFACEDESC FlippingPrimary() {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
-  desc.dwBackBufferCount = 1;
-  return desc;
-}
+DDSURFACEDESC FlippingPrimary() { return ddcases::FlippingPrimaryDesc(); }
 
 // --- DirectDrawCreate ------------------------------------------------------------------
 
@@ -257,38 +245,18 @@ TEST_P(RefusedSurfaces, AreNotMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedSurfaces,
-    testing::Values(
-        BadDesc{"SizeTooSmall", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwSize = 107; }), DDERR_INVALIDPARAMS},
-        BadDesc{"SizeTooLarge", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwSize = 124; }), DDERR_INVALIDPARAMS},
-        BadDesc{"NoWidth", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwFlags &= ~DDSD_WIDTH; }),
-                DDERR_INVALIDPARAMS},
-        BadDesc{"NoHeight", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwFlags &= ~DDSD_HEIGHT; }),
-                DDERR_INVALIDPARAMS},
-        BadDesc{"ZeroWidth", Offscreen(0, 8), DDERR_INVALIDPARAMS},
-        BadDesc{"ZeroHeight", Offscreen(8, 0), DDERR_INVALIDPARAMS},
-        BadDesc{"SideTooLong", Offscreen(16385, 1), DDERR_INVALIDPARAMS},
-        BadDesc{"TooManyBytes", Offscreen(16384, 16384), DDERR_OUTOFMEMORY},
-        BadDesc{"PitchGiven", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwFlags |= DDSD_PITCH; }),
-                DDERR_INVALIDPARAMS},
-        BadDesc{"DestinationKey", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwFlags |= DDSD_CKDESTBLT; }),
-                DDERR_INVALIDPARAMS},
-        BadDesc{"BothMemories",
-                With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.ddsCaps.dwCaps |= DDSCAPS_VIDEOMEMORY; }),
-                DDERR_INVALIDCAPS},
-        BadDesc{"BackBufferAsked",
-                With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.ddsCaps.dwCaps |= DDSCAPS_BACKBUFFER; }),
-                DDERR_INVALIDCAPS},
-        BadDesc{"OffscreenFlipping",
-                With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.ddsCaps.dwCaps |= DDSCAPS_FLIP | DDSCAPS_COMPLEX; }),
-                DDERR_INVALIDCAPS},
-        BadDesc{"SixteenBitPixels",
-                With(Offscreen(8, 8),
-                     [](DDSURFACEDESC& d) {
-                       d.dwFlags |= DDSD_PIXELFORMAT;
-                       d.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-                     }),
-                DDERR_INVALIDPIXELFORMAT},
-        BadDesc{"PrimaryBeforeCooperation", FlippingPrimary(), DDERR_NOCOOPERATIVELEVELSET}),
+    testing::Values(BadDesc{"SideTooLong", Offscreen(16385, 1), DDERR_INVALIDPARAMS},
+                    BadDesc{"TooManyBytes", Offscreen(16384, 16384), DDERR_OUTOFMEMORY},
+                    BadDesc{"PitchGiven", With(Offscreen(8, 8), [](DDSURFACEDESC& d) { d.dwFlags |= DDSD_PITCH; }),
+                            DDERR_INVALIDPARAMS},
+                    BadDesc{"SixteenBitPixels",
+                            With(Offscreen(8, 8),
+                                 [](DDSURFACEDESC& d) {
+                                   d.dwFlags |= DDSD_PIXELFORMAT;
+                                   d.ddpfPixelFormat = {
+                                       sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+                                 }),
+                            DDERR_INVALIDPIXELFORMAT}),
     [](const testing::TestParamInfo<BadDesc>& p) { return std::string(p.param.name); });
 
 TEST_F(DirectDrawObject, CreateSurfaceChecksItsPointers) {
@@ -336,10 +304,6 @@ TEST_F(DirectDrawObject, PrimaryDescriptionsOutsideTheChainAreRefused) {
     HRESULT result;
   };
   const Case cases[] = {
-      {"SizeGiven", [](DDSURFACEDESC& d) { d.dwFlags |= DDSD_WIDTH | DDSD_HEIGHT; }, DDERR_INVALIDPARAMS},
-      {"FlipWithoutComplex", [](DDSURFACEDESC& d) { d.ddsCaps.dwCaps &= ~DDSCAPS_COMPLEX; }, DDERR_INVALIDCAPS},
-      {"FlipWithoutCount", [](DDSURFACEDESC& d) { d.dwFlags &= ~DDSD_BACKBUFFERCOUNT; }, DDERR_INVALIDCAPS},
-      {"NoBackBuffer", [](DDSURFACEDESC& d) { d.dwBackBufferCount = 0; }, DDERR_INVALIDPARAMS},
       {"TwoBackBuffers", [](DDSURFACEDESC& d) { d.dwBackBufferCount = 2; }, DDERR_UNSUPPORTED},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
-// IDirectDrawSurface beyond the blits: its description, colour key, attached back
-// buffer, device context and palette.
+// IDirectDrawSurface beyond the blits, where only quib's layer can be asked: its
+// colour key, attached back buffer, device context and palette as the layer keeps
+// them. The cases Wine's DirectDraw runs too (locks, contexts, descriptions, palette
+// entries, flips) are tests/ddraw_cases/surface_cases.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +14,6 @@
 
 namespace {
 
-// The size of the record on the other architecture: as wrong here as any other.
-constexpr DWORD kOtherArchitectureDescSize = sizeof(void*) == 8 ? 108 : 120;
-
 class Surface : public quibtest::DirectDrawTest {
  protected:
   IDirectDrawPalette* MakePalette() {
@@ -25,17 +24,6 @@ class Surface : public quibtest::DirectDrawTest {
     return palette;
   }
 };
-
-TEST_F(Surface, GetSurfaceDescChecksTheRecordBySize) {
-  IDirectDrawSurface* surface = MakeSurface(8, 8);
-  EXPECT_EQ(surface->GetSurfaceDesc(nullptr), DDERR_INVALIDPARAMS);
-  DDSURFACEDESC desc{};
-  for (DWORD size : {0u, DWORD{sizeof desc - 1}, DWORD{sizeof desc + 1}, kOtherArchitectureDescSize, 124u}) {
-    desc.dwSize = size;
-    EXPECT_EQ(surface->GetSurfaceDesc(&desc), DDERR_INVALIDPARAMS) << size;
-    EXPECT_EQ(desc.dwWidth, 0u) << "nothing is written";
-  }
-}
 
 TEST_F(Surface, TheColourKeyIsOneIndexOrARange) {
   IDirectDrawSurface* surface = MakeSurface(8, 8);
@@ -82,102 +70,6 @@ TEST_F(Surface, NothingIsEverLost) {
 }
 
 // --- Lock and Unlock ---------------------------------------------------------------------
-
-struct LockedRect {
-  const char* name;
-  bool whole;  // a null rectangle
-  RECT rect;
-};
-
-class LockRect : public quibtest::DirectDrawTest, public testing::WithParamInterface<LockedRect> {};
-
-// Through the pointer and the pitch, the locked rectangle reads as the surface's own
-// picture and takes writes exactly there.
-TEST_P(LockRect, ThePointerAndPitchReachTheRectangle) {
-  const LockedRect& c = GetParam();
-  IDirectDrawSurface* surface = MakeSurface(13, 9);  // an odd width, so the pitch is wider
-  Paint(surface, quibtest::Ramp);
-  RECT rect = c.whole ? RECT{0, 0, 13, 9} : c.rect;
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  ASSERT_EQ(surface->Lock(c.whole ? nullptr : &rect, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-  EXPECT_EQ(desc.dwSize, sizeof desc);
-  EXPECT_EQ(desc.dwFlags & (DDSD_LPSURFACE | DDSD_PITCH | DDSD_WIDTH | DDSD_HEIGHT),
-            DWORD{DDSD_LPSURFACE | DDSD_PITCH | DDSD_WIDTH | DDSD_HEIGHT});
-  EXPECT_EQ(desc.dwWidth, 13u) << "the surface's size, not the rectangle's";
-  EXPECT_EQ(desc.dwHeight, 9u);
-  EXPECT_GE(desc.lPitch, 13);
-  EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 8u);
-  ASSERT_NE(desc.lpSurface, nullptr);
-  auto* first = static_cast<uint8_t*>(desc.lpSurface);
-  for (LONG y = rect.top; y < rect.bottom; ++y) {
-    for (LONG x = rect.left; x < rect.right; ++x) {
-      uint8_t& pixel = first[(y - rect.top) * desc.lPitch + (x - rect.left)];
-      ASSERT_EQ(pixel, quibtest::Ramp(x, y)) << x << "," << y;
-      pixel = 250;
-    }
-  }
-  ASSERT_EQ(surface->Unlock(desc.lpSurface), DD_OK);
-  ExpectPicture(surface, [&](int x, int y) {
-    const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-    return inside ? uint8_t{250} : quibtest::Ramp(x, y);
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(Rects, LockRect,
-                         testing::Values(LockedRect{"Null", true, {}}, LockedRect{"Whole", false, {0, 0, 13, 9}},
-                                         LockedRect{"Inner", false, {3, 2, 7, 5}},
-                                         LockedRect{"LastPixel", false, {12, 8, 13, 9}},
-                                         LockedRect{"Empty", false, {4, 4, 4, 4}}),
-                         [](const testing::TestParamInfo<LockedRect>& p) { return std::string(p.param.name); });
-
-struct BadLock {
-  const char* name;
-  bool null_desc;
-  DWORD size;
-  DWORD flags;
-  RECT rect;
-  HRESULT expected;
-};
-
-class LockRefused : public quibtest::DirectDrawTest, public testing::WithParamInterface<BadLock> {};
-
-// A refused lock writes nothing and leaves the surface unlocked.
-TEST_P(LockRefused, WithThePublishedCode) {
-  const BadLock& c = GetParam();
-  IDirectDrawSurface* surface = MakeSurface(8, 8);
-  DDSURFACEDESC desc{};
-  desc.dwSize = c.size;
-  RECT rect = c.rect;
-  EXPECT_EQ(surface->Lock(&rect, c.null_desc ? nullptr : &desc, c.flags, nullptr), c.expected);
-  EXPECT_EQ(desc.lpSurface, nullptr);
-  EXPECT_EQ(desc.dwWidth, 0u);
-  EXPECT_EQ(surface->Unlock(nullptr), DDERR_NOTLOCKED);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LockRefused,
-    testing::Values(BadLock{"NullRecord", true, sizeof(DDSURFACEDESC), 0, {0, 0, 8, 8}, DDERR_INVALIDPARAMS},
-                    BadLock{"SizeZero", false, 0, 0, {0, 0, 8, 8}, DDERR_INVALIDPARAMS},
-                    BadLock{"SizeOneShort", false, sizeof(DDSURFACEDESC) - 1, 0, {0, 0, 8, 8}, DDERR_INVALIDPARAMS},
-                    BadLock{
-                        "OtherArchitecture", false, kOtherArchitectureDescSize, 0, {0, 0, 8, 8}, DDERR_INVALIDPARAMS},
-                    BadLock{"Event", false, sizeof(DDSURFACEDESC), DDLOCK_EVENT, {0, 0, 8, 8}, DDERR_UNSUPPORTED},
-                    BadLock{"Inverted", false, sizeof(DDSURFACEDESC), 0, {5, 0, 4, 8}, DDERR_INVALIDRECT},
-                    BadLock{"OneColumnTooWide", false, sizeof(DDSURFACEDESC), 0, {0, 0, 9, 8}, DDERR_INVALIDRECT},
-                    BadLock{"AboveTheTop", false, sizeof(DDSURFACEDESC), 0, {0, -1, 8, 8}, DDERR_INVALIDRECT}),
-    [](const testing::TestParamInfo<BadLock>& p) { return std::string(p.param.name); });
-
-TEST_F(Surface, TheHintFlagsAreAccepted) {
-  IDirectDrawSurface* surface = MakeSurface(8, 8);
-  for (DWORD flags : {DDLOCK_SURFACEMEMORYPTR, DDLOCK_WAIT, DDLOCK_READONLY, DDLOCK_WRITEONLY, DDLOCK_NOSYSLOCK,
-                      DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK}) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof desc;
-    EXPECT_EQ(surface->Lock(nullptr, &desc, flags, nullptr), DD_OK) << flags;
-    EXPECT_EQ(surface->Unlock(nullptr), DD_OK) << "null unlocks the one lock";
-  }
-}
 
 // Until Unlock nothing else may reach the pixels: another lock, a device context, a
 // blit to or from the surface, a flip of a locked buffer. All work again after it.
@@ -228,19 +120,6 @@ TEST_F(Surface, ALockedSurfaceIsBusyUntilUnlocked) {
     ASSERT_EQ(buffer->Unlock(nullptr), DD_OK);
     EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
   }
-}
-
-TEST_F(Surface, NoLockWhileTheDeviceContextIsOut) {
-  IDirectDrawSurface* surface = MakeSurface(8, 8);
-  HDC dc = nullptr;
-  ASSERT_EQ(surface->GetDC(&dc), DD_OK);
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  EXPECT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DDERR_SURFACEBUSY);
-  EXPECT_EQ(desc.lpSurface, nullptr);
-  ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
-  EXPECT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
-  EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
 }
 
 // --- Device contexts ---------------------------------------------------------------------

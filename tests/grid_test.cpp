@@ -470,6 +470,13 @@ void ExpectClear(const SurfaceCall& call) {
   }
 }
 
+// What DirectDraw gives a call of the frame: the last copy, once the bands reach the
+// top, has two empty rectangles, which DirectDraw refuses and which draw nothing.
+HRESULT ExpectedResult(const SurfaceCall& call) {
+  const bool empty = call.dest && (call.dest->bottom == call.dest->top || call.dest->right == call.dest->left);
+  return empty ? DDERR_INVALIDRECT : DD_OK;
+}
+
 // The frame's calls: the clear, then each copy of the sequence into VideoBuffer.
 void ExpectCopies(const std::vector<SurfaceCall>& log, const CopySequence& sequence) {
   ASSERT_EQ(log.size(), sequence.copies.size() + 1);
@@ -487,7 +494,7 @@ void ExpectCopies(const std::vector<SurfaceCall>& log, const CopySequence& seque
         << Describe(*call.source_rect);
     EXPECT_EQ(call.flags, 0x1000000u) << "DDBLT_WAIT alone";
     EXPECT_FALSE(call.fx.has_value());
-    EXPECT_EQ(call.result, DD_OK);
+    EXPECT_EQ(call.result, ExpectedResult(call));
   }
 }
 
@@ -541,7 +548,7 @@ TEST_F(GridTest, AtMostTwelveCallsAFrameAllIntoVideoBuffer) {
     heights_with_eleven += log_.size() == 11;
     for (const SurfaceCall& call : log_) {
       EXPECT_EQ(call.surface, "VideoBuffer");
-      EXPECT_EQ(call.result, DD_OK);
+      EXPECT_EQ(call.result, ExpectedResult(call));
       if (!call.dest) continue;
       ASSERT_TRUE(call.source_rect);
       EXPECT_EQ(call.dest->bottom - call.dest->top, call.source_rect->bottom - call.source_rect->top);

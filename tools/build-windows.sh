@@ -3,6 +3,7 @@
 # mingw-w64, installing what is missing: build-windows/quib.exe (x86-64), or with
 # "i686" build-windows-i686/quib.exe. The executable runs on a bare Windows (or Wine)
 # against the system's own DirectDraw; warnings are errors as in the Linux build.
+# The same build makes quib-ddraw-cases.exe, the DirectDraw cases for the Wine test.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 architecture=${1:-x86_64}

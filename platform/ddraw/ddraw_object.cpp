@@ -43,7 +43,8 @@ void FillCaps(DDCAPS* caps) {
   std::memset(caps, 0, sizeof *caps);
   caps->dwSize = sizeof *caps;
   caps->dwCaps = DDCAPS_BLT | DDCAPS_BLTCOLORFILL | DDCAPS_COLORKEY | DDCAPS_PALETTE;
-  caps->dwCKeyCaps = DDCKEYCAPS_SRCBLT;
+  // A source key may be one index or a range of them (DDCKEY_COLORSPACE).
+  caps->dwCKeyCaps = DDCKEYCAPS_SRCBLT | DDCKEYCAPS_SRCBLTCLRSPACE;
   caps->dwPalCaps = DDPCAPS_8BIT | DDPCAPS_ALLOW256;
   caps->ddsOldCaps.dwCaps = kSurfaceCaps;
 }
@@ -260,7 +261,7 @@ HRESULT DirectDraw::CreatePrimary(const DDSURFACEDESC& desc, Surface** out) {
   const bool flipping = (caps & DDSCAPS_FLIP) != 0;
   const bool counted = (desc.dwFlags & DDSD_BACKBUFFERCOUNT) != 0;
   if (flipping != ((caps & DDSCAPS_COMPLEX) != 0) || flipping != counted) return DDERR_INVALIDCAPS;
-  if (flipping && desc.dwBackBufferCount == 0) return DDERR_INVALIDPARAMS;
+  if (flipping && desc.dwBackBufferCount == 0) return DDERR_INVALIDCAPS;  // a flip with nothing to flip to
   if (flipping && desc.dwBackBufferCount > 1) return DDERR_UNSUPPORTED;
 
   int width = 0, height = 0;

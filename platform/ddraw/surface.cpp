@@ -33,6 +33,12 @@ bool ResolveRect(const Surface& surface, const RECT* asked, RECT* out) {
   return true;
 }
 
+// A blit's rectangle: as above, and not empty. DirectDraw refuses a blit of no pixels
+// (DDERR_INVALIDRECT) where a lock of none is granted.
+bool ResolveBlitRect(const Surface& surface, const RECT* asked, RECT* out) {
+  return ResolveRect(surface, asked, out) && out->right > out->left && out->bottom > out->top;
+}
+
 // The source surface of a copy: null gives DDERR_INVALIDPARAMS, a pointer that is no
 // live surface DDERR_INVALIDOBJECT, a surface of another DirectDraw object
 // DDERR_INVALIDPARAMS.
@@ -113,8 +119,8 @@ uint64_t Surface::PaletteVersion() const {
 //   DDERR_INVALIDPARAMS   for a missing or wrongly sized DDBLTFX, a missing source or one of
 //                         another DirectDraw object
 //   DDERR_INVALIDOBJECT   for a source that is no live surface
-//   DDERR_INVALIDRECT     for a rectangle that is inverted, leaves its surface or differs in size
-//                         from the other
+//   DDERR_INVALIDRECT     for a rectangle that is empty, inverted, leaves its surface or differs
+//                         in size from the other
 //   DDERR_COLORKEYNOTSET  when the source has no key
 //   DDERR_SURFACEBUSY     while the target or the source is locked
 HRESULT Surface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
@@ -129,7 +135,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
   if (flags & DDBLT_COLORFILL) {
     if (locked_) return DDERR_SURFACEBUSY;
     if (!fx || fx->dwSize != sizeof(DDBLTFX)) return DDERR_INVALIDPARAMS;
-    if (!ResolveRect(*this, dest, &d)) return DDERR_INVALIDRECT;
+    if (!ResolveBlitRect(*this, dest, &d)) return DDERR_INVALIDRECT;
     FillRows(Pixels() + d.top * pitch + d.left, pitch, d.right - d.left, d.bottom - d.top,
              static_cast<uint8_t>(fx->dwFillColor & 0xff));
     return DD_OK;
@@ -138,7 +144,7 @@ HRESULT Surface::DoBlt(LPRECT dest, LPDIRECTDRAWSURFACE source, LPRECT source_re
   if (const HRESULT hr = SourceOf(*this, source, &from); FAILED(hr)) return hr;
   if (locked_ || from->locked_) return DDERR_SURFACEBUSY;
   RECT s;
-  if (!ResolveRect(*this, dest, &d) || !ResolveRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
+  if (!ResolveBlitRect(*this, dest, &d) || !ResolveBlitRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
   if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top) return DDERR_INVALIDRECT;
   return Copy(d, from, s, (flags & DDBLT_KEYSRC) != 0);
 }
@@ -165,7 +171,7 @@ HRESULT Surface::DoBltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT 
   if (const HRESULT hr = SourceOf(*this, source, &from); FAILED(hr)) return hr;
   if (locked_ || from->locked_) return DDERR_SURFACEBUSY;
   RECT s;
-  if (!ResolveRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
+  if (!ResolveBlitRect(*from, source_rect, &s)) return DDERR_INVALIDRECT;
   const int64_t right = int64_t{x} + (s.right - s.left);
   const int64_t bottom = int64_t{y} + (s.bottom - s.top);
   if (right > width || bottom > height) return DDERR_INVALIDRECT;
@@ -200,7 +206,7 @@ HRESULT Surface::Copy(const RECT& dest, Surface* source, const RECT& source_rect
 //   DD_OK                or what the display gave (DDERR_SURFACELOST when the output was lost)
 //   DDERR_NOTFLIPPABLE   on any other surface
 //   DDERR_UNSUPPORTED    for other flags (DDFLIP_NOVSYNC among them)
-//   DDERR_INVALIDPARAMS  for another override
+//   DDERR_NOTFLIPPABLE   for another override, too
 //   DDERR_SURFACEBUSY    while a device context of either buffer is out or either buffer is locked
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFlags) {
   return Faultable(FaultOp::Flip, [&] { return DoFlip(lpDDSurfaceTargetOverride, dwFlags); });
@@ -209,7 +215,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE lpDDSurfaceTargetOverride, DWORD dwFla
 HRESULT Surface::DoFlip(LPDIRECTDRAWSURFACE override_surface, DWORD flags) {
   if (!back_buffer) return DDERR_NOTFLIPPABLE;
   if (flags & ~DWORD{DDFLIP_WAIT | DDFLIP_DONOTWAIT}) return DDERR_UNSUPPORTED;
-  if (override_surface && LiveSurface(override_surface) != back_buffer) return DDERR_INVALIDPARAMS;
+  if (override_surface && LiveSurface(override_surface) != back_buffer) return DDERR_NOTFLIPPABLE;
   if (dc_ || back_buffer->dc_ || locked_ || back_buffer->locked_) return DDERR_SURFACEBUSY;
   std::swap(pixels_, back_buffer->pixels_);
   const video::Frame frame{Pixels(),        width, height, pitch, palette_ ? palette_->Entries() : GreyRamp(),
@@ -379,14 +385,15 @@ void Surface::Describe(DDSURFACEDESC* out) const {
 //   DD_OK
 //   DDERR_INVALIDPARAMS  for a null record or a dwSize other than that of DDSURFACEDESC
 //   DDERR_UNSUPPORTED    for other flags (DDLOCK_EVENT among them)
-//   DDERR_INVALIDRECT    for a rectangle that is inverted or leaves the surface
+//   DDERR_INVALIDPARAMS  for a rectangle that is inverted or leaves the surface, too (Lock
+//                        documents no DDERR_INVALIDRECT)
 //   DDERR_SURFACEBUSY    while the surface is locked or its device context is out
 HRESULT Surface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC lpDDSurfaceDesc, DWORD dwFlags, HANDLE) {
   constexpr DWORD kAccepted = DDLOCK_WAIT | DDLOCK_READONLY | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
   if (!lpDDSurfaceDesc || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
   if (dwFlags & ~kAccepted) return DDERR_UNSUPPORTED;
   RECT r;
-  if (!ResolveRect(*this, lpDestRect, &r)) return DDERR_INVALIDRECT;
+  if (!ResolveRect(*this, lpDestRect, &r)) return DDERR_INVALIDPARAMS;
   if (locked_ || dc_) return DDERR_SURFACEBUSY;
   locked_ = Pixels() + static_cast<ptrdiff_t>(r.top) * pitch + r.left;
   Describe(lpDDSurfaceDesc);

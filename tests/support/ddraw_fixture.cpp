@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ddraw_cases/descriptions.h"
 #include "fault/fault.h"
 #include "user/host.h"
 #include "windows.h"
@@ -60,17 +61,7 @@ void DirectDrawTest::TearDown() {
 }
 
 IDirectDrawSurface* DirectDrawTest::MakeSurface(int width, int height, int key_low, int key_high) {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  if (key_low >= 0) {
-    desc.dwFlags |= DDSD_CKSRCBLT;
-    desc.ddckCKSrcBlt.dwColorSpaceLowValue = static_cast<DWORD>(key_low);
-    desc.ddckCKSrcBlt.dwColorSpaceHighValue = static_cast<DWORD>(key_high < 0 ? key_low : key_high);
-  }
+  DDSURFACEDESC desc = ddcases::OffscreenDesc(width, height, key_low, key_high);
   IDirectDrawSurface* surface = nullptr;
   EXPECT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
   return surface;
@@ -90,11 +81,7 @@ void DirectDrawTest::MakeFlippingPrimary() {
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   ASSERT_EQ(dd->SetDisplayMode(640, 480, 8), DD_OK);
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY;
-  desc.dwBackBufferCount = 1;
+  DDSURFACEDESC desc = ddcases::FlippingPrimaryDesc();
   ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
   DDSCAPS caps{DDSCAPS_BACKBUFFER};
   ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
