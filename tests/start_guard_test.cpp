@@ -3,6 +3,7 @@
 // with its signal, and quib goes on; outside it, and under the X11 guard while the
 // connection stands, a crash is still a crash.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -11,9 +12,12 @@
 
 namespace {
 
+// A write to a page that may not be touched: a real SIGSEGV, and no undefined
+// behaviour for the sanitizers to stop first (as a null pointer would be).
 void Segfault() {
-  volatile int* volatile nowhere = nullptr;
-  *nowhere = 1;
+  static void* const page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  *static_cast<volatile int*>(page) = 1;
 }
 
 class StartGuardTest : public testing::Test {
@@ -35,7 +39,7 @@ TEST_F(StartGuardTest, EachFaultAbandonsTheCallWithItsSignal) {
     void (*crash)();
     int signal;
   } cases[] = {
-      {"a write through a null pointer", Segfault, SIGSEGV},
+      {"a write to a page that can't be written", Segfault, SIGSEGV},
       {"abort()", [] { std::abort(); }, SIGABRT},
       {"a bus error", [] { raise(SIGBUS); }, SIGBUS},
   };
