@@ -19,28 +19,10 @@ if [ ! -f "$cases_exe" ]; then
   exit 77
 fi
 
-work=$(mktemp -d)
-status=0
-xvfb_pid=
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No prompts to install Wine's .NET and HTML engines into the new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-cleanup() {
-  if [ -d "$WINEPREFIX" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WINEPREFIX"
-  if [ "$status" -eq 0 ]; then
-    rm -rf "$work"
-  else
-    echo "the report and logs kept in $work"
-  fi
-}
-trap cleanup EXIT
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+use_wine_prefix
+before_end() { end_wine; }
 
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
@@ -55,10 +37,10 @@ for _ in $(seq 200); do
   (cd "$work" && timeout 300 wine explorer /desktop=quib-ddraw,640x480 cases.exe report "$done_cases" \
     >>"$work/wine.log" 2>&1)
   grep -qx end "$work/report" && break
-  [ "$(grep -vc '^end$' "$work/report")" -gt "$done_cases" ] || { echo "FAIL: a run reported no case"; status=1; break; }
+  [ "$(grep -vc '^end$' "$work/report")" -gt "$done_cases" ] || { fail "a run reported no case"; break; }
   wineserver -w 2>/dev/null
 done
-grep -qx end "$work/report" || { echo "FAIL: the cases never came to their end"; status=1; }
+grep -qx end "$work/report" || fail "the cases never came to their end"
 
 cat "$work/report"
 total=$(grep -vc '^end$' "$work/report")

@@ -18,22 +18,14 @@ need_windows_build
 # shellcheck source=lib/script.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
 wine_pid=
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No prompts to install Wine's .NET and HTML engines into the new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+use_wine_prefix
 
-# Wine's server and its prefix go before lib/script.sh ends the X server; the prefix is
-# not worth keeping even when the screenshots are.
 before_end() {
-  if [ -d "$WINEPREFIX" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-  fi
+  end_wine
   if [ -n "$wine_pid" ]; then
     kill "$wine_pid" 2>/dev/null
     wait "$wine_pid" 2>/dev/null
   fi
-  rm -rf "$WINEPREFIX"
 }
 
 # shellcheck source=lib/xvfb.sh

@@ -29,3 +29,20 @@ need_windows_build() {
   echo "SKIP: no build-windows/quib.exe (tools/build-windows.sh makes it)"
   exit 77
 }
+
+# use_wine_prefix: Wine runs from a fresh prefix in $work, quietly, without prompts to
+# install its .NET and HTML engines.
+use_wine_prefix() {
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# end_wine: Wine's server ends and the prefix goes, before lib/script.sh ends the X
+# server; the prefix is not worth keeping even when the rest of $work is.
+end_wine() {
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  fi
+  rm -rf "$WINEPREFIX"
+}
