@@ -48,37 +48,13 @@ std::set<std::string> NamesIn(const std::string& dir) {
   return names;
 }
 
-// A captured frame as RGBA with full alpha, as a viewer shows it.
-struct Captured {
-  quibtest::IndexedImage image;
-  std::vector<uint8_t> palette_rgb;  // 256 * 3
-  std::vector<uint8_t> rgba;
-};
-
-bool ReadCaptured(const std::string& path, Captured* frame, std::string* error) {
-  if (!quibtest::ReadIndexedPng(path, &frame->image, error)) return false;
-  frame->palette_rgb.assign(256 * 3, 0);
-  for (size_t i = 0; i < frame->image.palette.size(); ++i) {
-    frame->palette_rgb[3 * i] = frame->image.palette[i].peRed;
-    frame->palette_rgb[3 * i + 1] = frame->image.palette[i].peGreen;
-    frame->palette_rgb[3 * i + 2] = frame->image.palette[i].peBlue;
-  }
-  frame->rgba.resize(frame->image.pixels.size() * 4);
-  for (size_t i = 0; i < frame->image.pixels.size(); ++i) {
-    const uint8_t* colour = &frame->palette_rgb[3 * frame->image.pixels[i]];
-    frame->rgba[4 * i] = colour[0];
-    frame->rgba[4 * i + 1] = colour[1];
-    frame->rgba[4 * i + 2] = colour[2];
-    frame->rgba[4 * i + 3] = 255;
-  }
-  return true;
-}
+using Captured = quibtest::CapturedFrame;
 
 std::vector<Captured> ReadAllCaptured(const TempDir& dir, int frames) {
   std::vector<Captured> all(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     std::string error;
-    EXPECT_TRUE(ReadCaptured(dir.Frame(i + 1), &all[static_cast<size_t>(i)], &error)) << error;
+    EXPECT_TRUE(quibtest::ReadCapturedFrame(dir.Frame(i + 1), &all[static_cast<size_t>(i)], &error)) << error;
   }
   return all;
 }

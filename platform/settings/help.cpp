@@ -30,6 +30,12 @@ constexpr Key kKeys[] = {
      "($XDG_PICTURES_DIR, else its line in ~/.config/user-dirs.dirs, else ~/Pictures), else the current folder, "
      "named by the date and the frame's number; the file's path is said on standard error",
      true},
+    {"Shift+F12",
+     "start recording what the window shows into the videos folder's quib ($XDG_VIDEOS_DIR, else its line in "
+     "~/.config/user-dirs.dirs, else ~/Videos), else the current folder, as record-format names (mp4 unless set), "
+     "named by the date and the first frame's number; Shift+F12 again ends the clip and says its path on standard "
+     "error",
+     true},
     {"Pause",
      "freeze the picture: the flip waits, so every animation holds; Pause again goes on where it stopped (F9, "
      "F12 and Alt+Enter still work, and Escape ends the demo)",

@@ -16,7 +16,7 @@ bool IsFullscreenToggle(const KeyEvent& key) {
 PlatformKey PlatformKeyOf(const KeyEvent& key) {
   switch (key.usage) {
     case hid::kF9: return PlatformKey::NextScale;
-    case hid::kF12: return PlatformKey::Screenshot;
+    case hid::kF12: return key.shift ? PlatformKey::Record : PlatformKey::Screenshot;
     case hid::kPause: return PlatformKey::Pause;
     default: return PlatformKey::None;
   }
@@ -36,6 +36,7 @@ RoutedKey RouteKey(const KeyEvent& key) {
       }
       case PlatformKey::NextScale: own = KeyAction::NextScale; break;
       case PlatformKey::Screenshot: own = KeyAction::Screenshot; break;
+      case PlatformKey::Record: own = KeyAction::Record; break;
       case PlatformKey::Pause: own = KeyAction::Pause; break;
     }
   }

@@ -1,5 +1,5 @@
 // Where a key goes, whichever output read it: to one of the platform's own actions
-// (Alt+Enter, F9, F12, Pause), to the demo as a window message, or nowhere.
+// (Alt+Enter, F9, F12, Shift+F12, Pause), to the demo as a window message, or nowhere.
 #pragma once
 
 #include <bitset>
@@ -13,11 +13,12 @@ namespace video {
 // A key as an output reads it, in the key map's terms (video/keys.h).
 struct KeyEvent {
   bool down;
-  bool repeat;     // held down: the keyboard's own repeat
-  HidUsage usage;  // the key's place; 0 for a key with no usage
-  char letter;     // the letter it types under the layout, 'A'..'Z', else 0
-  bool alt;        // Alt held
-  bool ctrl;       // Ctrl held
+  bool repeat;         // held down: the keyboard's own repeat
+  HidUsage usage;      // the key's place; 0 for a key with no usage
+  char letter;         // the letter it types under the layout, 'A'..'Z', else 0
+  bool alt;            // Alt held
+  bool ctrl;           // Ctrl held
+  bool shift = false;  // Shift held
 };
 
 // The key's message (KeyMessageFor); nothing for keys MapKey doesn't know.
@@ -28,14 +29,15 @@ std::optional<HostMessage> KeyMessage(const KeyEvent& key);
 bool IsFullscreenToggle(const KeyEvent& key);
 
 // The keys the platform keeps for itself besides Alt+Enter, never passed to the demo.
-enum class PlatformKey { None, NextScale, Screenshot, Pause };
-// F9 the next scale, F12 a screenshot, Pause (or Ctrl+Break's key) freezing the picture.
+enum class PlatformKey { None, NextScale, Screenshot, Record, Pause };
+// F9 the next scale, F12 a screenshot, Shift+F12 a clip started or ended, Pause (or
+// Ctrl+Break's key) freezing the picture.
 PlatformKey PlatformKeyOf(const KeyEvent& key);
 
 // What a key event does: one of the platform's own actions, a message for the demo,
 // or nothing. The platform's keys act once, when first pressed; their repeats and
 // releases go nowhere, so the demo never sees half of a key.
-enum class KeyAction { None, ToDemo, FullscreenToggle, NextScale, Screenshot, Pause };
+enum class KeyAction { None, ToDemo, FullscreenToggle, NextScale, Screenshot, Record, Pause };
 struct RoutedKey {
   KeyAction action;
   HostMessage message;  // for ToDemo

@@ -23,19 +23,6 @@ for tool in xdotool import convert compare; do
 done
 [ -x "$frame_check" ] || { echo "FAIL: $frame_check is not built"; exit 1; }
 
-# wait_line NAME PATTERN: until the demo's standard error has a line matching the
-# extended regular expression (30 s: a loaded machine is slow), which is left in $line.
-wait_line() {
-  local name=$1 pattern=$2
-  for _ in $(seq 600); do
-    line=$(grep -E "$pattern" "$work/$name.err" | tail -1)
-    [ -n "$line" ] && return 0
-    sleep 0.05
-  done
-  fail "$name: no line /$pattern/ on standard error in 30 s"
-  return 1
-}
-
 # frames NAME: how many frames the demo has captured.
 frames() { ls "$work/$1/frames" | wc -l; }
 

@@ -137,6 +137,25 @@ bool DecodeWithFfmpeg(const std::string& path, DecodedClip* clip, std::string* e
 
 }  // namespace
 
+bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame, std::string* error) {
+  if (!ReadIndexedPng(path, &frame->image, error)) return false;
+  frame->palette_rgb.assign(256 * 3, 0);
+  for (size_t i = 0; i < frame->image.palette.size(); ++i) {
+    frame->palette_rgb[3 * i] = frame->image.palette[i].peRed;
+    frame->palette_rgb[3 * i + 1] = frame->image.palette[i].peGreen;
+    frame->palette_rgb[3 * i + 2] = frame->image.palette[i].peBlue;
+  }
+  frame->rgba.resize(frame->image.pixels.size() * 4);
+  for (size_t i = 0; i < frame->image.pixels.size(); ++i) {
+    const uint8_t* colour = &frame->palette_rgb[3 * frame->image.pixels[i]];
+    frame->rgba[4 * i] = colour[0];
+    frame->rgba[4 * i + 1] = colour[1];
+    frame->rgba[4 * i + 2] = colour[2];
+    frame->rgba[4 * i + 3] = 255;
+  }
+  return true;
+}
+
 bool DecodeClip(const std::string& path, DecodedClip* clip, std::string* error) {
   *clip = {};
   if (EndsWith(path, ".apng") || EndsWith(path, ".png") || EndsWith(path, ".gif")) {

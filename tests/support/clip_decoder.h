@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/indexed_png.h"
+
 namespace quibtest {
 
 struct DecodedClip {
@@ -18,6 +20,15 @@ struct DecodedClip {
   double length = 0;                         // the clip's whole length, in seconds
   double frame_rate = 0;                     // the stream's frame rate (video only)
 };
+
+// A frame QUIB_CAPTURE wrote, as a viewer shows it: RGBA with full alpha, beside its
+// indices and its palette's colours (256 * 3 bytes).
+struct CapturedFrame {
+  IndexedImage image;
+  std::vector<uint8_t> palette_rgb;
+  std::vector<uint8_t> rgba;
+};
+bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame, std::string* error);
 
 // Picks the decoder by the file's extension. False with the reason.
 bool DecodeClip(const std::string& path, DecodedClip* clip, std::string* error);

@@ -9,7 +9,13 @@ HidUsage UsageOfScancode(SDL_Scancode scancode) {
 
 KeyEvent KeyEventOf(bool down, bool repeat, SDL_Scancode scancode, SDL_Keycode keycode, uint16_t mod) {
   const char letter = keycode >= SDLK_a && keycode <= SDLK_z ? static_cast<char>('A' + (keycode - SDLK_a)) : '\0';
-  return KeyEvent{down, repeat, UsageOfScancode(scancode), letter, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0};
+  return KeyEvent{down,
+                  repeat,
+                  UsageOfScancode(scancode),
+                  letter,
+                  (mod & KMOD_ALT) != 0,
+                  (mod & KMOD_CTRL) != 0,
+                  (mod & KMOD_SHIFT) != 0};
 }
 
 WPARAM MouseKeyFlags(uint32_t buttons, uint16_t mod) {

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "video/pacing.h"
 #include "video/pause.h"
+#include "video/recording.h"
 #include "video/refresh_clock.h"
 #include "video/scaling.h"
 #include "video/screenshot.h"
@@ -353,6 +354,7 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
       redraw_ = true;
       return true;
     case KeyAction::Screenshot: AskScreenshot(); return true;
+    case KeyAction::Record: ToggleRecording(); return true;
     case KeyAction::Pause: TogglePause(); return true;
     case KeyAction::ToDemo: break;
   }

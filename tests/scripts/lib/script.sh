@@ -16,6 +16,20 @@ fail() {
   failures=$((failures + 1))
 }
 
+# wait_line NAME PATTERN: until the demo's standard error, $work/NAME.err, has a line
+# matching the extended regular expression (30 s: a loaded machine is slow), which
+# is left in $line.
+wait_line() {
+  local name=$1 pattern=$2
+  for _ in $(seq 600); do
+    line=$(grep -E "$pattern" "$work/$name.err" | tail -1)
+    [ -n "$line" ] && return 0
+    sleep 0.05
+  done
+  fail "$name: no line /$pattern/ on standard error in 30 s"
+  return 1
+}
+
 end_script() {
   local code=$?
   if declare -F before_end >/dev/null; then before_end; fi
