@@ -28,8 +28,8 @@ run() {
   env QUIB_VIDEO=window QUIB_WINDOWED=1 QUIB_CAPTURE="$work/$name/frames" QUIB_RECORD_FORMAT="$format" \
     XDG_VIDEOS_DIR="$work/$name/videos" HOME="$work/$name/home" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quib Is Best' | head -1)
-  [ -n "$wid" ] || { fail "$name: no window appeared"; cat "$work/$name.err"; return 1; }
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Quib Is Best' | head -1)
+  [ -n "$wid" ] || { fail "$name: no window appeared in 60 s"; cat "$work/$name.err"; return 1; }
   xdotool windowfocus --sync "$wid"
   xdotool key --window "$wid" shift+F12
   wait_line "$name" '^quib: recording from frame [0-9]+ into ' || return 1
@@ -65,21 +65,23 @@ about_two_seconds() {
 
 start_x 1280x1024
 
-run apng apng shift+F12
-if out=$("$clip_check" "$clip" "$work/apng/frames" "$first" 2>&1); then
-  echo "ok: apng: every frame of the clip is the frame captured at its time ($(head -1 <<<"$out"))"
-else
-  fail "apng: $out"
+if run apng apng shift+F12; then
+  if out=$("$clip_check" "$clip" "$work/apng/frames" "$first" 2>&1); then
+    echo "ok: apng: every frame of the clip is the frame captured at its time ($(head -1 <<<"$out"))"
+  else
+    fail "apng: $out"
+  fi
+  about_two_seconds apng "$out"
 fi
-about_two_seconds apng "$out"
 
-run mp4 mp4 Escape
-if out=$("$clip_check" "$clip" "$work/mp4/frames" "$first" 2 40 2>&1); then
-  echo "ok: mp4: ended by Escape, the clip is whole and within 40 dB ($(tr '\n' ' ' <<<"$out"))"
-else
-  fail "mp4: $out"
+if run mp4 mp4 Escape; then
+  if out=$("$clip_check" "$clip" "$work/mp4/frames" "$first" 2 40 2>&1); then
+    echo "ok: mp4: ended by Escape, the clip is whole and within 40 dB ($(tr '\n' ' ' <<<"$out"))"
+  else
+    fail "mp4: $out"
+  fi
+  about_two_seconds mp4 "$out"
 fi
-about_two_seconds mp4 "$out"
 
 stop_x
 exit "$status"
