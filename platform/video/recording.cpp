@@ -116,6 +116,7 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
   first_frame_ = frame_number;
   // A window leaves a frame out rather than hold the flip; headless, the flip waits.
   hold_ = std::string_view(ActiveOutput().Name()) == "headless";
+  spec_.live = !hold_;
   spec_.width = frame.width;
   spec_.height = frame.height;
   for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(frame.width) * frame.height);

@@ -21,6 +21,7 @@ struct ClipSpec {
   int height;
   int scale;          // WebM and MP4: the clip is scale times the frames' size
   double refresh_hz;  // the display's refresh: one frame lasts 1/refresh_hz
+  bool live = false;  // a window's clip: the encoder must keep up (headless the flip waits)
 };
 
 // One frame of the clip: the indices (width x height, pitch bytes a row) and the 256

@@ -231,11 +231,14 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     lib_.av_dict_set(&options, "preset", "veryfast", 0);
     lib_.av_dict_set(&options, "crf", "18", 0);
   } else if (spec_.format == ClipFormat::Webm) {
-    // Constant quality; libvpx's real-time mode at its fastest, in rows on threads.
+    // Constant quality, in rows on threads. Where the flip waits for the encoder,
+    // libvpx's good mode: a third of the real-time mode's bytes at a better PSNR, at
+    // some 28 ms a frame. A window can't wait that long: the real-time mode at its
+    // fastest keeps up there.
     codec_->bit_rate = 0;
-    lib_.av_dict_set(&options, "crf", "24", 0);
-    lib_.av_dict_set(&options, "deadline", "realtime", 0);
-    lib_.av_dict_set(&options, "cpu-used", "8", 0);
+    lib_.av_dict_set(&options, "crf", spec_.live ? "32" : "30", 0);
+    lib_.av_dict_set(&options, "deadline", spec_.live ? "realtime" : "good", 0);
+    lib_.av_dict_set(&options, "cpu-used", spec_.live ? "8" : "5", 0);
     lib_.av_dict_set(&options, "row-mt", "1", 0);
   }
   const int opened = lib_.avcodec_open2(codec_, codec, &options);
