@@ -64,8 +64,12 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
 bool DecodeImage(const kernel::ResourceRecord& image, video::Icon* icon) {
   static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
+#if defined(__EMSCRIPTEN__)
+    return false;  // the page has no PNG reader, and its tab's icon is the page's own
+#else
     std::string error;
     return video::ReadArgbPng(image.data, image.size, &icon->width, &icon->height, &icon->argb, &error);
+#endif
   }
   return DecodeBitmap(image.data, image.size, icon);
 }
