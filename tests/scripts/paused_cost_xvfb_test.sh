@@ -88,6 +88,12 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 # Each mouse move posted two messages that nothing read while paused: 100,000 moves
 # would queue 200,000 messages, 9.6 MB. Folded, the memory stays.
 row_moves_fold() {
+  # AddressSanitizer keeps what is freed in a quarantine of up to 256 MB, so there the
+  # resident memory says nothing about what the queue holds.
+  if ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null; then
+    echo "skipped: E7's memory (a sanitizer build)"
+    return
+  fi
   run_paused moves || return
   local moves=100000 before after
   local X Y WIDTH HEIGHT
