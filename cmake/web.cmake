@@ -11,9 +11,14 @@ list(JOIN QUIB_WEB_WAITS "," QUIB_WEB_WAITS_LIST)
 # through the output). The rest of the module, the blitters above all, runs as it is.
 # Names are matched with wildcards against the module's function names; whatever the
 # optimiser inlines into main is made resumable there.
-set(QUIB_WEB_RESUMABLE main "WinMain*" "*Surface::Flip*" "video::ShowFrame*" "PeekMessageA*" "GetMessageA*"
-    "user::GatherInput*" "*SendMessageA*" "DispatchMessageA*" "DefWindowProcA*" "DestroyWindow*" "MessageBoxA*"
+set(QUIB_WEB_RESUMABLE main "*Surface::Flip*" "user::GatherInput*" "*SendMessageA*" "DestroyWindow*" "MessageBoxA*"
     "WindowProc*")
+# Built for size, as tools/build-web.sh builds, these are inlined into main and the
+# flip before Asyncify looks: named, each would match nothing, and be warned of.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  list(APPEND QUIB_WEB_RESUMABLE "WinMain*" "video::ShowFrame*" "PeekMessageA*" "GetMessageA*" "DispatchMessageA*"
+       "DefWindowProcA*")
+endif()
 list(JOIN QUIB_WEB_RESUMABLE "\", \"" QUIB_WEB_RESUMABLE_JSON)
 set(QUIB_WEB_RESUMABLE_FILE ${CMAKE_BINARY_DIR}/asyncify-add.json)
 file(WRITE ${QUIB_WEB_RESUMABLE_FILE} "[\"${QUIB_WEB_RESUMABLE_JSON}\"]\n")

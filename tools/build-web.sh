@@ -17,13 +17,22 @@ fi
 # Debian's emscripten finds its JavaScript tools among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 out="$top/build-web"
+# QUIB_WARNINGS_AS_ERRORS=ON (as CI builds) makes every warning an error: the
+# compiler's by -Werror, the linker's and Asyncify's (wasm-opt's, which no flag makes
+# errors) by the build's output, which must then have none.
+werror=${QUIB_WARNINGS_AS_ERRORS:-OFF}
 # The module for WebAssembly SIMD (quib.js, quib.wasm) and the plain one for browsers
 # without it (quib-plain.js, quib-plain.wasm); the page loads one of them. Built for
 # size: what the page weighs decides how soon it starts, and a frame costs little.
 for simd in ON OFF; do
   objects="$top/build-web-objects-simd-$simd"
-  emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=MinSizeRel -DQUIB_WEB_SIMD=$simd >/dev/null
-  cmake --build "$objects" -j"${QUIB_JOBS:-8}"
+  emcmake cmake -S "$top" -B "$objects" -DCMAKE_BUILD_TYPE=MinSizeRel -DQUIB_WEB_SIMD=$simd \
+    -DQUIB_WARNINGS_AS_ERRORS="$werror" >/dev/null
+  cmake --build "$objects" -j"${QUIB_JOBS:-8}" 2>&1 | tee "$objects/build.log"
+  if [[ $werror == ON ]] && grep -i 'warning' "$objects/build.log"; then
+    echo "quib: the web build warns (above), and QUIB_WARNINGS_AS_ERRORS=ON" >&2
+    exit 1
+  fi
 done
 rm -rf "$out"
 mkdir -p "$out"

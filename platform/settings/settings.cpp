@@ -53,7 +53,8 @@ bool ApplyEnvironment(const char* const* environment, Settings* s, std::string* 
   return true;
 }
 
-const char* Lookup(const char* const* environment, std::string_view name) {
+// Unused in a page, which has no settings file to look for.
+[[maybe_unused]] const char* Lookup(const char* const* environment, std::string_view name) {
   for (const char* const* entry = environment; entry && *entry; ++entry) {
     const std::string_view text(*entry);
     if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=') {
