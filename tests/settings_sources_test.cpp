@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,6 +276,27 @@ TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {
       start = end + 1;
     }
   }
+}
+
+// ?help on a page: what an address can set, by the address's names, and the keys a
+// page has; none of the desktop's own settings, switches or keys.
+TEST(SettingsSources, ThePagesHelpListsOnlyWhatAPageTakes) {
+  const std::string help = settings::PageHelpText();
+  for (const char* taken : {"\n  scale=", "\n  refresh=", "\n  frames=", "\n  fault=", "\n  fault-calls=",
+                            "\n  Escape ", "\n  Alt+Enter, F11 ", "\n  F9 ", "Photosensitivity"}) {
+    EXPECT_NE(help.find(taken), std::string::npos) << taken;
+  }
+  const std::set<std::string_view> page = {"scale", "refresh", "frames", "fault", "fault-calls"};
+  for (const settings::Setting& s : settings::Table()) {
+    if (!page.contains(s.name)) {
+      EXPECT_EQ(help.find("\n  " + std::string(s.name) + "="), std::string::npos) << s.name;
+    }
+  }
+  for (const char* desktop : {"--headless", "--config", "--window", "--fullscreen", "--vsync", "--no-vsync", "QUIB_",
+                              "Alt+F4", "pictures", "headless", "in a window"}) {
+    EXPECT_EQ(help.find(desktop), std::string::npos) << desktop << " in\n" << help;
+  }
+  EXPECT_NE(help.find("F12 is the browser's own"), std::string::npos);
 }
 
 // Every key is in --help, in the manual's KEYS and in the README's table of keys.

@@ -42,6 +42,29 @@ constexpr Key kKeys[] = {
      true},
 };
 
+// The keys a page has: Alt+Enter and F11 are the page's own switch, and F12 the
+// browser's.
+constexpr Key kPageKeys[] = {
+    {"Escape", "end the demo", false},
+    {"Alt+Enter, F11", "switch the page to full screen and back, as the button does", true},
+    {"F9", "next scale: auto, integer, fit, and round again", true},
+};
+
+// What a page takes: it has one output and no window of its own to choose, present
+// or wait for, no folder to capture into and no settings file; the rest are the
+// desktop's alone.
+constexpr std::string_view kPageSettings[] = {"scale", "refresh", "frames", "fault", "fault-calls"};
+
+bool PageTakes(const Setting& s) {
+  for (std::string_view name : kPageSettings) {
+    if (name == s.name) return true;
+  }
+  return false;
+}
+
+// The default a page has where it differs from the desktop's.
+const char* PageFallback(const Setting& s) { return std::string_view(s.name) == "refresh" ? "60" : s.fallback; }
+
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   else text += "  ";
@@ -106,6 +129,9 @@ std::span<const Key> Keys() { return kKeys; }
 std::string VersionText() { return "quib " QUIB_VERSION_TEXT; }
 
 std::string HelpText() {
+#if defined(__EMSCRIPTEN__)
+  return PageHelpText();
+#endif
   std::string h = "Usage: quib [OPTION]...\n" +
                   Wrapped("A 640x480 8-bit graphics demo: a zooming grid, a gliding logo and two text scrollers.", 0) +
                   "\nOptions:\n";
@@ -137,6 +163,29 @@ std::string HelpText() {
            "2 for a refused option or setting, or a window asked for without a display.",
            0) +
        "\n";
+  h += Wrapped(kNotice, 0);
+  return h;
+}
+
+std::string PageHelpText() {
+  std::string h = Wrapped("A 640x480 8-bit graphics demo: a zooming grid, a gliding logo and two text scrollers.", 0) +
+                  "\n" +
+                  Wrapped(
+                      "Settings go in the page's address by the desktop's option names: ?scale=fit&frames=600 "
+                      "is quib --scale=fit --frames=600.",
+                      0) +
+                  "\n";
+  for (bool tests : {false, true}) {
+    if (tests) h += "For tests:\n";
+    for (const Setting& s : Table()) {
+      if (s.for_tests != tests || !PageTakes(s)) continue;
+      h += "  " + std::string(s.name) + "=" + s.values + "\n";
+      h += Wrapped(std::string(s.meaning) + " (default: " + PageFallback(s) + ")", 6);
+    }
+  }
+  h += "\nKeys while it runs:\n";
+  for (const Key& k : kPageKeys) h += Hanging("  " + Padded(k.name, 16), k.meaning);
+  h += Wrapped("F12 is the browser's own: a page writes no screenshot; a page has no Pause yet.", 2) + "\n";
   h += Wrapped(kNotice, 0);
   return h;
 }

@@ -15,8 +15,12 @@ struct Key {
 };
 std::span<const Key> Keys();
 
-// Usage, every option and setting, the keys, the photosensitivity notice.
+// Usage, every option and setting, the keys, the photosensitivity notice; in the web
+// build, PageHelpText.
 std::string HelpText();
+// ?help on the page: only the settings a page takes, by the names the address gives
+// them, and the keys a page has.
+std::string PageHelpText();
 // "quib 1.0.0": what --version prints.
 std::string VersionText();
 // The manual page's sections made here, in roff: OPTIONS and SETTINGS; KEYS; and
