@@ -31,7 +31,34 @@
   };
 
   function say(id) {
-    ['loading', 'ended', 'refused'].forEach(function (other) { $(other).hidden = other !== id; });
+    ['warning', 'loading', 'help', 'ended', 'refused'].forEach(function (other) { $(other).hidden = other !== id; });
+  }
+
+  // The photosensitivity notice comes before the first frame: the demo waits at its
+  // first flip until the visitor starts it (the button, or Enter or Space), unless
+  // they asked, on this browser, not to be shown it again.
+  var NOTICE_READ = 'quib.photosensitivity-notice-read';
+  var remembered = false;
+  try { remembered = localStorage.getItem(NOTICE_READ) === '1'; } catch (e) { /* no storage: shown every time */ }
+  var started = remembered;
+  var firstFlip = null;
+  window.quib.notice = !started;
+  function startDemo() {
+    if (started || ended) return;
+    started = true;
+    window.quib.notice = false;
+    if ($('remember').checked) {
+      try { localStorage.setItem(NOTICE_READ, '1'); } catch (e) { /* kept for this visit only */ }
+    }
+    say('loading');
+    if (firstFlip) { var go = firstFlip; firstFlip = null; go(); }
+  }
+  $('start').addEventListener('click', startDemo);
+  if (started) {
+    say('loading');
+  } else {
+    say('warning');
+    $('start').focus();
   }
 
   function toggleFullscreen() {
@@ -52,6 +79,14 @@
     onInput: function (push) {
       var key = function (event) {
         if ($('box').open || ended) return;
+        if (!started) {
+          // Only the notice's own keys, which start the demo; nothing reaches it yet.
+          if (event.type === 'keydown' && (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'Space')) {
+            event.preventDefault();
+            startDemo();
+          }
+          return;
+        }
         var enter = event.code === 'Enter' || event.code === 'NumpadEnter';
         if (event.code === 'F11' || (enter && event.altKey)) {
           // The page's own switch, as Alt+Enter is the window's: the demo never sees it.
@@ -95,7 +130,8 @@
           else wakeUp(time);
         });
       };
-      if (held) release = ask;
+      if (!started) { firstFlip = ask; window.quib.waitingToStart = true; }
+      else if (held) release = ask;
       else ask();
     },
     draw: function (image, x, y, w, h, frame) {
@@ -146,10 +182,16 @@
       say('refused');
       return;
     }
-    // ?help and ?version print and end before the demo starts: show what they said.
-    if (window.quib.state === 'loading' && printed.length) $('said').textContent = printed.join('\n');
-    window.quib.state = 'ended';
     window.quib.exitCode = code;
+    // ?help and ?version print and end before the demo starts: what they said is
+    // all the page shows, no notice of a demo that never ran.
+    if (window.quib.state === 'loading' && printed.length) {
+      $('said').textContent = printed.join('\n');
+      window.quib.state = 'ended';
+      say('help');
+      return;
+    }
+    window.quib.state = 'ended';
     say('ended');
     $('again').focus();
   };

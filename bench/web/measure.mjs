@@ -62,14 +62,22 @@ function sizes() {
   }
 }
 
+// As a returning visitor loads it: the photosensitivity notice read and not to be
+// shown again, so that nothing waits for a click.
 async function firstFrame(session) {
   const times = [];
+  const first = await open(session, '?frames=1', undefined, { keepNotice: true });
+  await first.evaluate(() => localStorage.setItem('quib.photosensitivity-notice-read', '1'));
+  await first.close();
   for (let run = 0; run < 7; ++run) {
     const page = await open(session, '');
     await waitForState(page, 'running');
     times.push(await page.evaluate(() => window.quib.firstFrameMs));
     await page.close();
   }
+  const last = await open(session, '?frames=1', undefined, { keepNotice: true });
+  await last.evaluate(() => localStorage.clear());
+  await last.close();
   times.sort((a, b) => a - b);
   console.log(`\nload to first frame (ms, 7 loads from 127.0.0.1): median ${times[3].toFixed(1)}, ` +
     `fastest ${times[0].toFixed(1)}, slowest ${times[6].toFixed(1)}`);

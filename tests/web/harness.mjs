@@ -101,14 +101,30 @@ export async function start(extraArgs = []) {
 }
 
 // A new page at 1920x1080 (one CSS pixel a device pixel) that keeps its console lines.
-export async function open(session, query, viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 }) {
+// Before its first frame the page shows the photosensitivity notice; as a visitor
+// does, open starts the demo with the notice's button, unless told to keep it.
+export async function open(session, query, viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 },
+  { keepNotice = false } = {}) {
   const page = await session.browser.newPage();
   await page.setViewport(viewport);
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
   page.on('pageerror', (error) => page.consoleLines.push(`page error: ${error.message}`));
   await page.goto(session.base + query);
+  if (!keepNotice) await startPastNotice(page);
   return page;
+}
+
+// Clicks the notice's button, if the notice is still up: a page that ended first
+// (?help, a refused setting) has taken it down.
+export async function startPastNotice(page) {
+  const button = await page.$('#warning:not([hidden]) #start');
+  if (!button) return;
+  try {
+    await button.click();
+  } catch (error) {
+    if (await page.$('#warning:not([hidden])')) throw error;
+  }
 }
 
 export async function waitForState(page, state, timeout = 60000) {

@@ -7,7 +7,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  browserName, canvasPixels, firstDifference, nativeFrames, open, pngPixels, start, top, waitForState, MODE_H, MODE_W,
+  browserName, canvasPixels, firstDifference, nativeFrames, open, pngPixels, start, startPastNotice, top, waitForState,
+  MODE_H, MODE_W,
 } from './harness.mjs';
 
 let session;
@@ -144,13 +145,28 @@ for (const { name, viewport, query, rect } of PLACES) {
   });
 }
 
-test('?help lists the settings on the page', { timeout: 60000 }, async () => {
-  const page = await open(session, '?help');
+// ?help is what a page takes, by the address's names, and the keys it has; it fits
+// the page at 1280x800, and no notice of an ended demo sits under it.
+test('?help lists only what a page takes, on a page of its own', { timeout: 60000 }, async () => {
+  const page = await open(session, '?help', { width: 1280, height: 800, deviceScaleFactor: 1 });
   await waitForState(page, 'ended');
   assert.equal(await page.evaluate(() => window.quib.exitCode), 0);
   const said = await page.$eval('#said', (e) => e.textContent);
-  assert.match(said, /--scale=/);
-  assert.match(said, /--frames=/);
+  for (const taken of [/\n {2}scale=/, /\n {2}refresh=/, /\n {2}frames=/, /\n {2}F9 /, /F12 is the browser's/]) {
+    assert.match(said, taken);
+  }
+  for (const desktop of ['headless', 'config=', 'capture', 'present', 'vsync', 'video=', 'window=', '--window',
+    '--fullscreen', 'QUIB_', 'Alt+F4']) {
+    assert.equal(said.includes(desktop), false, `${desktop} in ?help:\n${said}`);
+  }
+  assert.equal(await page.$eval('#ended', (e) => e.hidden), true, 'the demo has not "ended": it never ran');
+  assert.equal(await page.$eval('#warning', (e) => e.hidden), true);
+  const box = await page.$eval('#help', (e) => {
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, hidden: e.hidden };
+  });
+  assert.equal(box.hidden, false);
+  assert.ok(box.left >= 0 && box.top >= 0 && box.right <= 1280 && box.bottom <= 800, JSON.stringify(box));
   await page.close();
 });
 
@@ -193,5 +209,61 @@ test('a hidden tab pauses the demo, which then goes on without racing', { timeou
   for (let i = 1; i < steps.length; ++i) assert.ok(steps[i] - steps[i - 1] <= 1, `frames ${steps.join(' ')}`);
   assert.ok(steps[steps.length - 1] > steps[0], `the demo went on: ${steps.join(' ')}`);
   assert.ok(steps[0] - hidden < 60, `from frame ${hidden} to ${steps[0]}: three hidden seconds are not caught up`);
+  await page.close();
+});
+
+// The notice comes first: the page has loaded the demo, which waits at its first flip
+// with nothing drawn, until the visitor starts it.
+test('before any click the notice shows and no frame is drawn; its button starts the demo', { timeout: 60000 },
+  async () => {
+    const page = await open(session, '', undefined, { keepNotice: true });
+    await page.waitForFunction(() => window.quib.waitingToStart === true, { timeout: 30000 });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const notice = await page.$eval('#warning', (e) => ({ hidden: e.hidden, text: e.innerText }));
+    assert.equal(notice.hidden, false);
+    assert.match(notice.text, /Photosensitivity/);
+    assert.match(notice.text, /fine black-and-white grid/);
+    assert.equal(await page.evaluate(() => window.quib.frame), 0);
+    // Black everywhere (an opaque canvas reads back opaque), where any frame has the grid.
+    assert.ok((await canvasPixels(page)).every((byte, i) => i % 4 === 3 || byte === 0), 'the canvas holds no frame');
+    await page.click('#start');
+    await waitForState(page, 'running');
+    await page.waitForFunction(() => window.quib.frame > 30, { timeout: 30000 });
+    assert.equal(await page.$eval('#warning', (e) => e.hidden), true);
+    await page.close();
+  });
+
+test('Enter starts the demo too, and "don\'t show this again" is kept for the next visit', { timeout: 60000 },
+  async () => {
+    const page = await open(session, '', undefined, { keepNotice: true });
+    await page.waitForFunction(() => window.quib.waitingToStart === true, { timeout: 30000 });
+    await page.click('#remember');
+    await page.keyboard.press('Enter');
+    await waitForState(page, 'running');
+    await page.reload();
+    await waitForState(page, 'running');
+    assert.equal(await page.$eval('#warning', (e) => e.hidden), true, 'no notice on the next visit');
+    // The next tests meet the notice again.
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+
+// F9 moves the scale on, as on the desktop: the picture takes its new place at the
+// next flip, and the title says which for two seconds.
+test('F9 works on the page as on the desktop', { timeout: 60000 }, async () => {
+  const page = await open(session, '', { width: 1366, height: 768, deviceScaleFactor: 1 });
+  await waitForState(page, 'running');
+  const place = () => page.$eval('#screen', (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  assert.deepEqual(await place(), [171, 0, 1024, 768], 'auto: the fit');
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
+    { timeout: 10000 });
+  assert.deepEqual(await place(), [363, 144, 640, 480], 'integer: 1x, centred');
+  assert.equal(await page.evaluate(() => document.title), 'Quib Is Best \u2014 scale integer');
+  await page.waitForFunction(() => document.title === 'Quib Is Best', { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.quib.state), 'running');
   await page.close();
 });

@@ -21,6 +21,8 @@ struct QuibPageInput {
 
 // The mode's size and the window title; the page makes its canvas that large.
 void quib_page_open(int width, int height, const char* title);
+// The page's title: the window's, with what the platform's keys did.
+void quib_page_title(const char* title);
 void quib_page_close();
 // The page's size in device pixels (the canvas's box follows it).
 void quib_page_size(int32_t* width, int32_t* height);

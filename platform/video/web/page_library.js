@@ -23,6 +23,10 @@ mergeInto(LibraryManager.library, {
     Module.page.open(width, height, UTF8ToString(title));
   },
 
+  quib_page_title: function (title) {
+    document.title = UTF8ToString(title);
+  },
+
   quib_page_close: function () {
     Module.page.close();
   },

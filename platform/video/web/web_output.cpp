@@ -3,13 +3,17 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "settings/settings.h"
 #include "video/flip.h"
 #include "video/frame_gate.h"
+#include "video/key_route.h"
 #include "video/palette_lookup.h"
+#include "video/pause.h"
 #include "video/scaling.h"
+#include "video/title_feedback.h"
 #include "video/web/dom_keys.h"
 #include "video/web/page.h"
 
@@ -27,7 +31,7 @@ namespace {
 //     device pixels (scaling.h), scaled by the browser without smoothing.
 class WebOutput final : public Output {
  public:
-  explicit WebOutput(const OutputHost& host) : host_(host) {}
+  explicit WebOutput(const OutputHost& host) : host_(host), scale_(settings::Current().scale) {}
   ~WebOutput() override { RestoreMode(); }
 
   const char* Name() const override { return "web"; }
@@ -36,12 +40,15 @@ class WebOutput final : public Output {
   void RestoreMode() override;
   HRESULT Present(const Frame& frame) override;
   void PumpEvents(int timeout_ms) override;
+  bool NeedsRedraw() override;
+  void SetTitleFeedback(const std::string& words) override;
   void ShowMessageBox(const char* caption, const char* text) override { quib_page_message_box(caption, text); }
   void ScreenSize(int* width, int* height) override;
   void CursorVisible(bool visible) override { quib_page_cursor(visible ? 1 : 0); }
 
  private:
   bool TakeInput();
+  bool TakeKey(const KeyEvent& key);
 
   OutputHost host_;
   HWND window_ = nullptr;  // the window the mode is shown for
@@ -51,12 +58,18 @@ class WebOutput final : public Output {
   std::vector<uint8_t> rgba_;
   PaletteCache lookup_;  // in the canvas's byte order
   std::optional<FrameGate> gate_;
+  settings::Scale scale_;  // the scale setting at start; F9 moves it on
+  std::string title_;      // the window's, which the page's title shows
+  int32_t shown_w_ = 0;    // the page's size at the last present
+  int32_t shown_h_ = 0;
+  bool redraw_ = false;  // the scale changed since the last present
 };
 
 HRESULT WebOutput::SetMode(HWND window, const char* title, int width, int height) {
   if (width <= 0 || height <= 0) return DDERR_INVALIDMODE;
   window_ = window;
-  quib_page_open(width, height, title ? title : "");
+  title_ = title ? title : "";
+  quib_page_open(width, height, title_.c_str());
   mode_w_ = width;
   mode_h_ = height;
   open_ = true;
@@ -81,7 +94,10 @@ HRESULT WebOutput::Present(const Frame& frame) {
   }
   int32_t page_w = 0, page_h = 0;
   quib_page_size(&page_w, &page_h);
-  const PixelRect picture = PictureRect(settings::Current().scale, frame.width, frame.height, page_w, page_h);
+  shown_w_ = page_w;
+  shown_h_ = page_h;
+  redraw_ = false;
+  const PixelRect picture = PictureRect(scale_, frame.width, frame.height, page_w, page_h);
   quib_page_draw(rgba_.data(), frame.width, frame.height, picture.x, picture.y, picture.w, picture.h,
                  static_cast<double>(FrameCount()));
   return DD_OK;
@@ -93,19 +109,50 @@ bool WebOutput::TakeInput() {
   if (!quib_page_take_input(&input)) return false;
   switch (input.kind) {
     case 1:
-    case 2: {
-      const std::optional<HostMessage> m = KeyMessage(
+    case 2:
+      return TakeKey(
           DomKeyEvent(input.kind == 1, input.repeat != 0, input.code, input.key, input.alt != 0, input.ctrl != 0));
-      if (m) host_.Post(m->message, m->wParam, m->lParam);  // else taken, but nothing Windows would name
-      return true;
-    }
     case 3:
       // The pointer over the picture: the window procedure decides the cursor.
       host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(window_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
       return true;
-    case 4: host_.Post(WM_CLOSE, 0, 0); return true;
+    case 4:
+      EndPause();
+      host_.Post(WM_CLOSE, 0, 0);
+      return true;
     default: return true;
   }
+}
+
+// The platform's keys as on the desktop, but for the page's own: Alt+Enter and F11
+// are the page's switch (web/page.js), F12 the browser's. Pause is not taken yet:
+// the hold's wait for input, resumed by a key, traps in the module built for size.
+bool WebOutput::TakeKey(const KeyEvent& key) {
+  const RoutedKey routed = RouteKey(key);
+  switch (routed.action) {
+    case KeyAction::NextScale:
+      scale_ = NextScale(scale_);
+      std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
+      NoteInTitle(std::string("scale ") + ScaleName(scale_));
+      redraw_ = true;
+      return true;
+    case KeyAction::ToDemo:
+      // Escape ends a pause, so that the demo can act on it.
+      if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
+      host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
+      return true;
+    default: return true;  // taken, but nothing the page does or Windows would name
+  }
+}
+
+bool WebOutput::NeedsRedraw() {
+  int32_t page_w = 0, page_h = 0;
+  quib_page_size(&page_w, &page_h);
+  return redraw_ || page_w != shown_w_ || page_h != shown_h_;
+}
+
+void WebOutput::SetTitleFeedback(const std::string& words) {
+  quib_page_title((words.empty() ? title_ : title_ + " \xe2\x80\x94 " + words).c_str());  // an em dash in UTF-8
 }
 
 void WebOutput::PumpEvents(int timeout_ms) {
