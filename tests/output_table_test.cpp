@@ -77,7 +77,8 @@ TEST_F(OutputTableTest, AModuleThatCantBeLoadedIsRefusedNamingItsFile) {
 TEST_F(OutputTableTest, AModuleWithoutItsEntryIsRefusedNamingTheEntry) {
   std::string error;
   EXPECT_FALSE(OpenAsked("QUIB_VIDEO=mute", &error));
-  EXPECT_NE(error.find("quib-mute.so has no quib_open_mute_output"), std::string::npos) << error;
+  EXPECT_NE(error.find("quib-mute.so is not this quib's module: it has no quib_open_mute_output"), std::string::npos)
+      << error;
 }
 
 TEST_F(OutputTableTest, TheVideoSettingTakesTheRowsNamesAndNoOther) {

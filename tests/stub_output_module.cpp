@@ -4,6 +4,7 @@
 #include <string>
 
 #include "video/output.h"
+#include "video/window_module.h"
 
 namespace {
 
@@ -36,3 +37,7 @@ extern "C" __attribute__((visibility("default"))) video::Output* quib_open_stub_
   (void)why_not;
   return new StubOutput(*host);
 }
+
+// The stamp the loader holds to its own build's (video/window_module.h).
+extern "C" __attribute__((visibility("default"))) const video::ModuleStamp quib_module_stamp = {
+    video::kModuleAbi, sizeof(video::OutputHost), sizeof(video::Frame), QUIB_MODULE_VERSION};

@@ -162,6 +162,14 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
     reason = s.video_from;
   } else {
     OpenAutomatic(&reason, &why_not);
+#if !defined(__EMSCRIPTEN__)
+    // A module of another build is a broken installation, not a reason to go headless.
+    if (const std::string foreign = ForeignModule(); !foreign.empty()) {
+      Active().reset();
+      *error = "quib: " + foreign;
+      return false;
+    }
+#endif
     if (!Active()) {
       *error = "quib: no output could be opened" + (why_not.empty() ? "" : ": " + why_not);
       return false;

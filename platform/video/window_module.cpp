@@ -3,22 +3,14 @@
 #include "video/window_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
+#include <cstring>
 #include <map>
+
+#include "kernel/executable_path.h"
 
 namespace video {
 namespace {
-
-// The folder of the running executable, with its trailing slash; empty if unknown.
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string folder(path, static_cast<size_t>(length));
-  return folder.substr(0, folder.rfind('/') + 1);
-}
 
 // What loading one module came to: its entry, or why there is none. Kept, so a
 // module is looked for once.
@@ -27,21 +19,41 @@ struct Loaded {
   std::string failure;
 };
 
+std::string& FirstForeign() {
+  static std::string first;
+  return first;
+}
+
+// A module that is there but not this build's.
+Loaded Foreign(const std::string& file, const std::string& what) {
+  const std::string why = file + " is not this quib's module: " + what;
+  if (FirstForeign().empty()) FirstForeign() = why;
+  return {nullptr, why};
+}
+
 // Beside the executable (the build tree), then where installation puts it relative to
 // the executable's folder.
 Loaded Load(std::string_view output) {
   const std::string file = ModuleFile(output);
   const std::string entry_name = ModuleEntryName(output);
-  const std::string folder = ExecutableFolder();
+  std::string unknown;
+  const std::vector<std::string> folders = ModuleFolders(&unknown);
+  if (folders.empty()) return {nullptr, "the " + std::string(output) + " module can't be looked for: " + unknown};
   std::string tried;
-  for (const std::string& candidate : {folder + file, folder + QUIB_WINDOW_MODULE_FROM_BIN "/" + file}) {
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder + "/" + file;
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       tried += std::string(tried.empty() ? "" : "; ") + dlerror();
       continue;
     }
-    if (void* entry = dlsym(module, entry_name.c_str())) return {reinterpret_cast<ModuleEntry>(entry), {}};
-    tried += std::string(tried.empty() ? "" : "; ") + candidate + " has no " + entry_name;
+    const auto* stamp = static_cast<const ModuleStamp*>(dlsym(module, kModuleStampName));
+    if (!stamp) return Foreign(candidate, std::string("it has no ") + kModuleStampName);
+    const std::string differs = StampDiffers(*stamp);
+    if (!differs.empty()) return Foreign(candidate, differs);
+    void* entry = dlsym(module, entry_name.c_str());
+    if (!entry) return Foreign(candidate, "it has no " + entry_name);
+    return {reinterpret_cast<ModuleEntry>(entry), {}};
   }
   return {nullptr, "the " + std::string(output) + " module can't be loaded: " + tried};
 }
@@ -58,6 +70,27 @@ ModuleEntry LoadEntry(std::string_view output, std::string* why_not) {
 
 std::string ModuleFile(std::string_view output) { return "quib-" + std::string(output) + ".so"; }
 std::string ModuleEntryName(std::string_view output) { return "quib_open_" + std::string(output) + "_output"; }
+std::string ForeignModule() { return FirstForeign(); }
+
+std::string StampDiffers(const ModuleStamp& stamp) {
+  const std::string version(stamp.version, strnlen(stamp.version, sizeof stamp.version));
+  if (stamp.abi != kModuleAbi)
+    return "its ABI is " + std::to_string(stamp.abi) + ", this quib's " + std::to_string(kModuleAbi);
+  if (stamp.host_size != sizeof(OutputHost) || stamp.frame_size != sizeof(Frame))
+    return "its records are of another size (OutputHost " + std::to_string(stamp.host_size) + ", Frame " +
+           std::to_string(stamp.frame_size) + " bytes; this quib's " + std::to_string(sizeof(OutputHost)) + " and " +
+           std::to_string(sizeof(Frame)) + ")";
+  if (version != QUIB_MODULE_VERSION) return "its version is " + version + ", this quib's " QUIB_MODULE_VERSION;
+  return {};
+}
+
+std::vector<std::string> ModuleFolders(std::string* why_not) {
+  const std::string executable = kernel::ExecutablePath(why_not);
+  if (executable.empty()) return {};
+  why_not->clear();
+  const std::string folder = executable.substr(0, executable.rfind('/'));
+  return {folder, folder + "/" QUIB_WINDOW_MODULE_FROM_BIN};
+}
 
 bool LoadOutputModule(std::string_view output, std::string* why_not) { return LoadEntry(output, why_not) != nullptr; }
 

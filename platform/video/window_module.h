@@ -4,9 +4,11 @@
 // brings.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "video/output.h"
 
@@ -18,9 +20,36 @@ using ModuleEntry = Output* (*)(const OutputHost* host, std::string* why_not);
 std::string ModuleFile(std::string_view output);       // "quib-window.so"
 std::string ModuleEntryName(std::string_view output);  // "quib_open_window_output"
 
+// What a module carries beside its entry, quib_module_stamp, and the executable
+// holds to its own before anything of the module is called: a module of another
+// build's interfaces would crash in the first call that crosses between them.
+struct ModuleStamp {
+  uint32_t abi;         // kModuleAbi when it was built
+  uint32_t host_size;   // sizeof(OutputHost)
+  uint32_t frame_size;  // sizeof(Frame)
+  char version[24];     // the project's version
+};
+// Raised with every change to Output, OutputHost, Frame or what a module calls of
+// the executable.
+inline constexpr uint32_t kModuleAbi = 1;
+inline constexpr const char kModuleStampName[] = "quib_module_stamp";
+// Why a module with this stamp is not this build's, or empty when it is.
+std::string StampDiffers(const ModuleStamp& stamp);
+
+// The folders a module is looked for in, in turn: the executable's own, then where
+// installation puts modules from there (QUIB_WINDOW_MODULE_FROM_BIN). Empty, with
+// why in *why_not, when the executable's own path can't be known: then no module is
+// loaded at all, never one found by a bare name or from the current folder.
+std::vector<std::string> ModuleFolders(std::string* why_not);
+
 // Loads the output's module (once); false, with the reason, when it can't be loaded (a
-// build or installation without it), which no display would mend.
+// build or installation without it), which no display would mend, or is there but
+// not this build's (another ABI or version, no stamp or no entry), which names the
+// file and what differs.
 bool LoadOutputModule(std::string_view output, std::string* why_not);
+// Why the first module found that was not this build's was refused, or empty: a
+// broken installation, which refuses the run even where no output was asked for.
+std::string ForeignModule();
 // Loads the module (once) and opens the output through it; null, with the reason,
 // when the module can't be loaded or the output can't be opened.
 std::unique_ptr<Output> OpenModuleOutput(std::string_view output, const OutputHost& host, std::string* why_not);

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The window module is quib's own or none: found only beside the executable's own
+# path (from /proc, else from the path it was started by when that is absolute and
+# is this program), never by a bare name, LD_LIBRARY_PATH or the current folder; and
+# held to the executable's ABI, record sizes and version before anything of it is
+# called. A module that is not this build's is refused in one line, status 2.
+# Modules planted by a row say so in a file when they are loaded or called.
+#   $1: the quib executable  $2: the source tree
+# labels: end-to-end window
+set -u
+quib=$1
+module=$(dirname "$quib")/quib-window.so
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
+cc=$(command -v cc || command -v gcc || command -v clang)
+[ -n "$cc" ] || { echo "FAIL: no C compiler to build the planted modules with"; exit 1; }
+
+# Each row: NAME PLACE MODULE START WANT
+#   PLACE   beside: MODULE beside a copy of quib, which is started from its folder;
+#           cwd: in ../lib/quib of that folder, /proc hidden; ld-path: in a folder of
+#           LD_LIBRARY_PATH, /proc hidden (the copy's own module beside it in both)
+#   MODULE  real, or a planted one: abi-0, no-stamp, old-version, no-entry, sizes
+#   START   absolute (by its whole path), relative (./quib), or lying (execve given
+#           ./quib, argv[0] an absolute path to another program)
+#   WANT    0, or the end of the line that refuses it (status 2)
+rows=(
+  "real-beside          beside   real         absolute  0"
+  "abi-beside           beside   abi-0        absolute  its ABI is 0, this quib's 1"
+  "no-stamp-beside      beside   no-stamp     absolute  it has no quib_module_stamp"
+  "old-version-beside   beside   old-version  absolute  its version is 0.0.1, this quib's VERSION"
+  "sizes-beside         beside   sizes        absolute  its records are of another size (OutputHost 1, Frame 2 bytes; this quib's HOST and FRAME)"
+  "no-entry-beside      beside   no-entry     absolute  it has no quib_open_window_output"
+  "cwd-absolute         cwd      no-stamp     absolute  0"
+  "cwd-relative         cwd      no-stamp     relative  the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
+  "cwd-lying            cwd      no-stamp     lying     the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
+  "ld-path-relative     ld-path  no-stamp     relative  the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
+)
+
+# The real module's stamp: its ABI, the sizes of its records, its version.
+read -r abi host frame version < <(python3 - "$module" <<'EOF'
+import struct, subprocess, sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+symbols = subprocess.run(["nm", "-D", path], capture_output=True, text=True).stdout.split("\n")
+address = next(int(line.split()[0], 16) for line in symbols if line.endswith(" quib_module_stamp"))
+phoff, = struct.unpack_from("<Q", data, 0x20)
+phentsize, phnum = struct.unpack_from("<HH", data, 0x36)
+for i in range(phnum):
+    kind, _, offset, vaddr, _, filesz = struct.unpack_from("<IIQQQQ", data, phoff + i * phentsize)
+    if kind == 1 and vaddr <= address < vaddr + filesz:
+        at = address - vaddr + offset
+        abi, host, frame = struct.unpack_from("<III", data, at)
+        print(abi, host, frame, data[at + 12:at + 36].split(b"\0")[0].decode())
+EOF
+)
+[ -n "$version" ] || { echo "FAIL: no stamp in $module"; exit 1; }
+
+# plant KIND PATH: a module of that kind at PATH.
+plant() {
+  local kind=$1 path=$2 defines=()
+  case "$kind" in
+    abi-0) defines=(-DSTAMP -DENTRY -DABI=0 -DHOST="$host" -DFRAME="$frame" -DVERSION="\"$version\"") ;;
+    no-stamp) defines=(-DENTRY) ;;
+    old-version) defines=(-DSTAMP -DENTRY -DABI="$abi" -DHOST="$host" -DFRAME="$frame" -DVERSION='"0.0.1"') ;;
+    sizes) defines=(-DSTAMP -DENTRY -DABI="$abi" -DHOST=1 -DFRAME=2 -DVERSION="\"$version\"") ;;
+    no-entry) defines=(-DSTAMP -DABI="$abi" -DHOST="$host" -DFRAME="$frame" -DVERSION="\"$version\"") ;;
+  esac
+  mkdir -p "$(dirname "$path")"
+  "$cc" -shared -fPIC -o "$path" "${defines[@]}" -x c - <<'EOF' || { echo "FAIL: the $kind module did not build"; exit 1; }
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+static void Mark(const char* what) {
+  FILE* file = fopen(getenv("PLANTED_MARKS"), "a");
+  if (file) fprintf(file, "%s\n", what), fclose(file);
+}
+__attribute__((constructor)) static void Loaded(void) { Mark("loaded"); }
+#ifdef STAMP
+struct Stamp { uint32_t abi, host_size, frame_size; char version[24]; };
+const struct Stamp quib_module_stamp = {ABI, HOST, FRAME, VERSION};
+#endif
+#ifdef ENTRY
+void* quib_open_window_output(const void* host, void* why_not) {
+  (void)host, (void)why_not;
+  Mark("called");
+  abort();
+}
+#endif
+EOF
+}
+
+# Hiding /proc takes a mount namespace: root's, or a user namespace's.
+hide_proc=
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  hide_proc="unshare -m"
+elif unshare -rm true 2>/dev/null; then
+  hide_proc="unshare -rm"
+fi
+
+start_x
+
+for row in "${rows[@]}"; do
+  read -r name place kind start want <<<"$row"
+  want=${want//VERSION/$version}
+  want=${want//HOST/$host}
+  want=${want//FRAME/$frame}
+  before=$failures
+  if [ "$place" != beside ] && [ -z "$hide_proc" ]; then
+    echo "skip: $name: hiding /proc needs a mount namespace (root, or user namespaces)"
+    continue
+  fi
+  # A copy of quib in a folder of its own, started from there; its own module beside
+  # it but where the row plants one there.
+  run=$work/$name
+  mkdir -p "$run/bin"
+  marks=$run/marks
+  : >"$marks"
+  cp "$quib" "$run/bin/quib"
+  case "$place" in
+    beside) if [ "$kind" = real ]; then cp "$module" "$run/bin/"; else plant "$kind" "$run/bin/quib-window.so"; fi ;;
+    cwd) cp "$module" "$run/bin/" && plant "$kind" "$run/lib/quib/quib-window.so" ;;
+    ld-path) cp "$module" "$run/bin/" && plant "$kind" "$run/planted/quib-window.so" ;;
+  esac
+  case "$start" in
+    absolute) command=("$run/bin/quib") ;;
+    relative) command=(./quib) ;;
+    lying) command=(python3 -c 'import os; os.execv("./quib", ["/bin/true"])') ;;
+  esac
+  environment=(PLANTED_MARKS="$marks" QUIB_VIDEO=window QUIB_ESCAPE_AFTER=3 HOME="$run")
+  [ "$place" = ld-path ] && environment+=(LD_LIBRARY_PATH="$run/planted")
+  if [ "$place" = beside ]; then
+    (cd "$run/bin" && env "${environment[@]}" "${command[@]}") >/dev/null 2>"$run.err"
+  else
+    # shellcheck disable=SC2016
+    (cd "$run/bin" && $hide_proc sh -c 'mount -t tmpfs none /proc && exec env "$@"' sh "${environment[@]}" \
+      "${command[@]}") >/dev/null 2>"$run.err"
+  fi
+  code=$?
+  if [ "$want" = 0 ]; then
+    [ "$code" -eq 0 ] || fail "$name: exit $code"
+  else
+    [ "$code" -eq 2 ] || fail "$name: exit $code, wanted 2"
+    line=$(grep "^quib: " "$run.err" | tail -1)
+    [[ "$line" == *"$want" ]] || fail "$name: the last line is \"$line\", wanted it to end \"$want\""
+    [ "$(grep -cF "$want" "$run.err")" -eq 1 ] || fail "$name: not one line"
+  fi
+  grep -q called "$marks" && fail "$name: the planted module's entry was called"
+  if [ "$place" != beside ] && grep -q loaded "$marks"; then fail "$name: the planted module was loaded"; fi
+  if [ "$failures" -eq "$before" ]; then echo "ok: $name"; else sed 's/^/  | /' "$run.err"; fi
+done
+
+exit "$status"
