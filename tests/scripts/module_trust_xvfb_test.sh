@@ -101,6 +101,11 @@ elif unshare -rm true 2>/dev/null; then
   hide_proc="unshare -rm"
 fi
 
+# The sanitizers' runtime reads /proc at exit, whatever its options say, and fails
+# the run without it. (grep reads all of ldd's output, so ldd is never cut off.)
+sanitized=
+ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null && sanitized=1
+
 start_x
 
 for row in "${rows[@]}"; do
@@ -111,6 +116,10 @@ for row in "${rows[@]}"; do
   before=$failures
   if [ "$place" != beside ] && [ -z "$hide_proc" ]; then
     echo "skip: $name: hiding /proc needs a mount namespace (root, or user namespaces)"
+    continue
+  fi
+  if [ "$place" != beside ] && [ -n "$sanitized" ]; then
+    echo "skip: $name: a sanitizer build can't run without /proc"
     continue
   fi
   # A copy of quib in a folder of its own, started from there; its own module beside
