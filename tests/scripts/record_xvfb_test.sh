@@ -20,10 +20,13 @@ command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing (.ci/run insta
 [ -x "$clip_check" ] || { echo "SKIP: $clip_check is not built (no FFmpeg development files)"; exit 77; }
 
 # run NAME FORMAT END: the demo in a window capturing every frame, its videos folder
-# its own; Shift+F12, two seconds, then END (shift+F12 or Escape). Sets $clip and
+# its own, on a screen of its own; Shift+F12, two seconds, then END (shift+F12 or Escape). Sets $clip and
 # $first, the clip's first frame.
 run() {
   local name=$1 format=$2 end=$3 title
+  # A screen of its own for each run, as the other window scripts give theirs.
+  stop_x
+  start_x 1280x1024
   mkdir -p "$work/$name/frames" "$work/$name/videos" "$work/$name/home"
   env QUIB_VIDEO=window QUIB_WINDOWED=1 QUIB_CAPTURE="$work/$name/frames" QUIB_RECORD_FORMAT="$format" \
     XDG_VIDEOS_DIR="$work/$name/videos" HOME="$work/$name/home" "$quib" >/dev/null 2>"$work/$name.err" &
@@ -62,8 +65,6 @@ about_two_seconds() {
   length=$(sed -nE 's/^frames [0-9]+ length ([0-9.]+)$/\1/p' <<<"$2")
   awk -v l="$length" 'BEGIN { exit !(l >= 1.5 && l <= 3.0) }' || fail "$1: the clip lasts ${length:-?} s, not about 2"
 }
-
-start_x 1280x1024
 
 if run apng apng shift+F12; then
   if out=$("$clip_check" "$clip" "$work/apng/frames" "$first" 2>&1); then
