@@ -225,6 +225,11 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->gop_size = 4 * static_cast<int>(std::lround(spec_.refresh_hz));  // a key frame every 4 s to seek to
     codec_->thread_count = 0;                                                // as many as the encoder likes
   }
+  if (spec_.format == ClipFormat::Apng && spec_.live) {
+    // The encoder deflates each frame six ways to keep the smallest; at zlib's
+    // fastest a window's clip keeps more of its frames, at some 50% more bytes.
+    codec_->compression_level = 1;
+  }
   if (spec_.format == ClipFormat::Mp4) {
     // Flat colours and hard edges: near-lossless costs little, and veryfast keeps a
     // window's 60 flips a second on a few cores.
