@@ -2,7 +2,6 @@
 // QUIB_CAPTURE (?capture=) is refused before the demo starts, as a folder that can't
 // be written is on the desktop. The page's own frames are read from its canvas.
 #include "video/capture.h"
-#include "video/png/png.h"
 #include "video/screenshot.h"
 
 namespace video {
@@ -20,12 +19,5 @@ bool CaptureStopped() { return false; }
 // Nor a pictures folder: F12 is the browser's own key there, and nothing asks.
 void AskScreenshot() {}
 void TakeScreenshotIfAsked(uint64_t, const Frame&) {}
-
-// Never asked: the page shows its own icon (quib.png beside index.html), so the web
-// output never asks for the window's, the one PNG the desktop reads.
-bool ReadArgbPng(const uint8_t*, size_t, int*, int*, std::vector<uint32_t>*, std::string* error) {
-  *error = "a page reads no PNG";
-  return false;
-}
 
 }  // namespace video
