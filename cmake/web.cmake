@@ -16,8 +16,8 @@ set(QUIB_WEB_RESUMABLE main "*Surface::Flip*" "user::GatherInput*" "*SendMessage
 # Built for size, as tools/build-web.sh builds, these are inlined into main and the
 # flip before Asyncify looks: named, each would match nothing, and be warned of.
 if(NOT CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
-  list(APPEND QUIB_WEB_RESUMABLE "WinMain*" "video::ShowFrame*" "PeekMessageA*" "GetMessageA*" "DispatchMessageA*"
-       "DefWindowProcA*")
+  list(APPEND QUIB_WEB_RESUMABLE "WinMain*" "video::ShowFrame*" "video::HoldWhilePaused*" "PeekMessageA*"
+       "GetMessageA*" "DispatchMessageA*" "DefWindowProcA*")
 endif()
 list(JOIN QUIB_WEB_RESUMABLE "\", \"" QUIB_WEB_RESUMABLE_JSON)
 set(QUIB_WEB_RESUMABLE_FILE ${CMAKE_BINARY_DIR}/asyncify-add.json)

@@ -283,7 +283,7 @@ TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {
 TEST(SettingsSources, ThePagesHelpListsOnlyWhatAPageTakes) {
   const std::string help = settings::PageHelpText();
   for (const char* taken : {"\n  scale=", "\n  refresh=", "\n  frames=", "\n  fault=", "\n  fault-calls=",
-                            "\n  Escape ", "\n  Alt+Enter, F11 ", "\n  F9 ", "Photosensitivity"}) {
+                            "\n  Escape ", "\n  Alt+Enter, F11 ", "\n  F9 ", "\n  Pause ", "Photosensitivity"}) {
     EXPECT_NE(help.find(taken), std::string::npos) << taken;
   }
   const std::set<std::string_view> page = {"scale", "refresh", "frames", "fault", "fault-calls"};

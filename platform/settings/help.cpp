@@ -48,6 +48,10 @@ constexpr Key kPageKeys[] = {
     {"Escape", "end the demo", false},
     {"Alt+Enter, F11", "switch the page to full screen and back, as the button does", true},
     {"F9", "next scale: auto, integer, fit, and round again", true},
+    {"Pause",
+     "freeze the picture: the flip waits, so every animation holds; Pause again goes on where it stopped (F9 and "
+     "full screen still work, and Escape ends the demo)",
+     true},
 };
 
 // What a page takes: it has one output and no window of its own to choose, present
@@ -185,7 +189,7 @@ std::string PageHelpText() {
   }
   h += "\nKeys while it runs:\n";
   for (const Key& k : kPageKeys) h += Hanging("  " + Padded(k.name, 16), k.meaning);
-  h += Wrapped("F12 is the browser's own: a page writes no screenshot; a page has no Pause yet.", 2) + "\n";
+  h += Wrapped("F12 is the browser's own: a page writes no screenshot.", 2) + "\n";
   h += Wrapped(kNotice, 0);
   return h;
 }

@@ -152,7 +152,7 @@ test('?help lists only what a page takes, on a page of its own', { timeout: 6000
   await waitForState(page, 'ended');
   assert.equal(await page.evaluate(() => window.quib.exitCode), 0);
   const said = await page.$eval('#said', (e) => e.textContent);
-  for (const taken of [/\n {2}scale=/, /\n {2}refresh=/, /\n {2}frames=/, /\n {2}F9 /, /F12 is the browser's/]) {
+  for (const taken of [/\n {2}scale=/, /\n {2}refresh=/, /\n {2}frames=/, /\n {2}F9 /, /\n {2}Pause /, /F12 is the browser's/]) {
     assert.match(said, taken);
   }
   for (const desktop of ['headless', 'config=', 'capture', 'present', 'vsync', 'video=', 'window=', '--window',
@@ -248,22 +248,46 @@ test('Enter starts the demo too, and "don\'t show this again" is kept for the ne
     await page.close();
   });
 
-// F9 moves the scale on, as on the desktop: the picture takes its new place at the
-// next flip, and the title says which for two seconds.
+// F9 moves the scale on, as on the desktop, and the title says which for two seconds.
 test('F9 works on the page as on the desktop', { timeout: 60000 }, async () => {
   const page = await open(session, '', { width: 1366, height: 768, deviceScaleFactor: 1 });
   await waitForState(page, 'running');
-  const place = () => page.$eval('#screen', (e) => {
-    const r = e.getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height];
-  });
-  assert.deepEqual(await place(), [171, 0, 1024, 768], 'auto: the fit');
+  assert.deepEqual(await place(page), [171, 0, 1024, 768], 'auto: the fit');
   await page.keyboard.press('F9');
   await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
     { timeout: 10000 });
-  assert.deepEqual(await place(), [363, 144, 640, 480], 'integer: 1x, centred');
+  assert.deepEqual(await place(page), [363, 144, 640, 480], 'integer: 1x, centred');
   assert.equal(await page.evaluate(() => document.title), 'Quib Is Best \u2014 scale integer');
   await page.waitForFunction(() => document.title === 'Quib Is Best', { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.quib.state), 'running');
   await page.close();
 });
+
+// Pause holds the picture (no flip) and says so in the page's title; F9 while paused
+// redraws the held frame in its new place; Pause again goes on.
+test('Pause works on the page as on the desktop, F9 with it', { timeout: 60000 }, async () => {
+  const page = await open(session, '', { width: 1366, height: 768, deviceScaleFactor: 1 });
+  await waitForState(page, 'running');
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => document.title === 'Quib Is Best \u2014 paused', { timeout: 10000 });
+  const held = await page.evaluate(() => window.quib.frame);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await page.evaluate(() => window.quib.frame), held, 'no flip while paused');
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 640,
+    { timeout: 10000 });
+  assert.deepEqual(await place(page), [363, 144, 640, 480], 'integer: 1x, centred');
+  assert.match(await page.evaluate(() => document.title), /paused, scale integer$/);
+  assert.equal(await page.evaluate(() => window.quib.frame), held, 'the held frame, drawn again');
+  await page.keyboard.press('Pause');
+  await page.waitForFunction((n) => window.quib.frame > n + 10, { timeout: 10000 }, held);
+  await page.close();
+});
+
+// The picture's box on the page, in CSS pixels.
+function place(page) {
+  return page.$eval('#screen', (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+}

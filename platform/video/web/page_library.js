@@ -77,8 +77,14 @@ mergeInto(LibraryManager.library, {
 
   quib_page_wait_input__deps: ['$QuibPage'],
   quib_page_wait_input: function (timeout) {
-    if (QuibPage.inputs.length) return;
+    // Input already waiting is looked at inside handleSleep, never before it: the call
+    // is made again when the module resumes, and by then the input that woke it is
+    // waiting; returning early there would leave Asyncify halfway through its resume.
     return Asyncify.handleSleep(function (wakeUp) {
+      if (QuibPage.inputs.length) {
+        wakeUp();  // at once: nothing is suspended
+        return;
+      }
       var timer = null;
       var done = function () {
         QuibPage.inputWaiter = null;

@@ -125,8 +125,7 @@ bool WebOutput::TakeInput() {
 }
 
 // The platform's keys as on the desktop, but for the page's own: Alt+Enter and F11
-// are the page's switch (web/page.js), F12 the browser's. Pause is not taken yet:
-// the hold's wait for input, resumed by a key, traps in the module built for size.
+// are the page's switch (web/page.js), F12 the browser's.
 bool WebOutput::TakeKey(const KeyEvent& key) {
   const RoutedKey routed = RouteKey(key);
   switch (routed.action) {
@@ -136,6 +135,7 @@ bool WebOutput::TakeKey(const KeyEvent& key) {
       NoteInTitle(std::string("scale ") + ScaleName(scale_));
       redraw_ = true;
       return true;
+    case KeyAction::Pause: TogglePause(); return true;
     case KeyAction::ToDemo:
       // Escape ends a pause, so that the demo can act on it.
       if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
