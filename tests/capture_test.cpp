@@ -41,8 +41,6 @@ using quibtest::RunQuib;
 using quibtest::SmallDisk;
 using quibtest::TempDir;
 
-const std::string kVideoLine = "quib: video output headless (QUIB_VIDEO=headless)";
-
 std::set<std::string> NamesIn(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
@@ -140,7 +138,7 @@ TEST(Capture, WritesTheSelectedFramesUnderItsOwnNamesAndNothingElse) {
   const auto run =
       RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=6", "QUIB_CAPTURE=" + dir, "QUIB_CAPTURE_FRAMES=2,4-5"});
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, kVideoLine + "\n");
+  EXPECT_EQ(run.standard_error, "");
   EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"000002.png", "000004.png", "000005.png", "notes.txt"}));
   EXPECT_EQ(Contents(dir + "/notes.txt"), "kept");
   EXPECT_EQ(NamesIn(parent.path()), (std::set<std::string>{"frames"}));
@@ -178,7 +176,7 @@ TEST_P(PlantedAtAFramesName, IsNeitherWrittenThroughNorRemoved) {
   const auto stops = StopLines(run.standard_error);
   ASSERT_EQ(stops.size(), 1u) << run.standard_error;
   EXPECT_EQ(stops[0].rfind("quib: capture stopped at frame 2: ", 0), 0u) << stops[0];
-  EXPECT_EQ(Lines(run.standard_error).size(), 2u) << run.standard_error;
+  EXPECT_EQ(Lines(run.standard_error).size(), 1u) << run.standard_error;
 
   EXPECT_EQ(Contents(victim), "not a frame");
   EXPECT_EQ(NamesIn(elsewhere.path()), (std::set<std::string>{"victim"}));
@@ -203,10 +201,14 @@ void ExpectRefused(const std::string& dir, const std::string& why) {
   EXPECT_EQ(run.standard_error, "quib: QUIB_CAPTURE=" + dir + ": " + why + "\n");
 }
 
-TEST(Capture, AMissingFolderIsRefusedAtStart) {
+// Its last part is made (with the umask's mode), never the folders above it.
+TEST(Capture, AMissingFolderIsMadeButNotItsParent) {
   TempDir parent;
-  ExpectRefused(parent.path() + "/missing", "No such file or directory");
+  ExpectRefused(parent.path() + "/missing/frames", "the folder " + parent.path() + "/missing does not exist");
   EXPECT_TRUE(NamesIn(parent.path()).empty());
+  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=2", "QUIB_CAPTURE=" + parent.path() + "/made"});
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_EQ(NamesIn(parent.path() + "/made"), (std::set<std::string>{"000001.png", "000002.png"}));
 }
 
 TEST(Capture, AFileInPlaceOfTheFolderIsRefusedAtStart) {
@@ -252,7 +254,7 @@ TEST(Capture, AFullDiskStopsCaptureAndTheDemoGoesOn) {
   const auto stops = StopLines(run.standard_error);
   ASSERT_EQ(stops.size(), 1u) << run.standard_error;
   EXPECT_NE(stops[0].find("No space left on device"), std::string::npos) << stops[0];
-  EXPECT_EQ(Lines(run.standard_error).size(), 2u) << run.standard_error;
+  EXPECT_EQ(Lines(run.standard_error).size(), 1u) << run.standard_error;
   const int written = ReadableFramesFromOne(frames);
   EXPECT_GE(written, 2) << "the disk should hold a few frames";
   EXPECT_LT(written, 60);
@@ -325,7 +327,7 @@ TEST(Capture, AFolderSwappedForALinkMidRunKeepsItsFrames) {
   const auto run = RunQuib(options);
   ASSERT_TRUE(swapped);
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, kVideoLine + "\n");
+  EXPECT_EQ(run.standard_error, "");
   EXPECT_EQ(NamesIn(elsewhere.path()), (std::set<std::string>{"victim"}));
   EXPECT_EQ(Contents(elsewhere.path() + "/victim"), "not a frame");
   EXPECT_EQ(ExpectFramesAsModelled(moved), 60);

@@ -113,52 +113,77 @@ TEST(QuibCommandLine, AFlagBeatsTheEnvironmentWhichBeatsTheFile) {
     const auto run = RunWith(args, env);
     EXPECT_EQ(run.exit_code, 0) << run.standard_error;
     EXPECT_EQ(FilesIn(frames.path()), c.frames);
-    EXPECT_EQ(run.standard_error,
-              "quib: video output headless (video = headless in " + home.path() + "/quib/quib.conf)\n");
+    EXPECT_EQ(run.standard_error, "") << "headless was asked for, in the file";
   }
 }
 
+// What follows -- is the demo's, however it looks.
 TEST(QuibCommandLine, TheDemoIsGivenTheCommandLineAsWindowsWouldAndRunsHeadlessByFlag) {
-  const auto run = RunWith({"--headless", "--frames", "2"});
+  const auto run = RunWith({"--headless", "--frames=2", "--", "--bogus", "stray"});
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_error, "quib: video output headless (--headless)\n");
+  EXPECT_EQ(run.standard_error, "");
 }
 
-// A DISPLAY with no X server behind it, or SDL left with its offscreen driver: no
-// display. Headless with a message, or status 2 naming the display when a window
-// was asked for; never a window that shows nothing.
-TEST(QuibCommandLine, ADisplayWithNoServerIsNoDisplay) {
-  const std::string display = kDeadDisplay;
-  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=" + display});
-  EXPECT_EQ(quiet.exit_code, 0) << quiet.standard_error;
-  const auto lines = Lines(quiet.standard_error);
-  ASSERT_EQ(lines.size(), 1u) << quiet.standard_error;
-  EXPECT_EQ(lines[0].rfind("quib: video output headless (no display at DISPLAY=" + display, 0), 0u) << lines[0];
+// No display (none named, a DISPLAY with no X server behind it, SDL left with its
+// offscreen driver) and no request for headless: refused with status 2 in one line
+// naming the display tried and --headless; a window asked for names the request.
+// Never a run that shows nothing.
+struct NoDisplay {
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::string line;  // the whole of standard error, or its start when it ends in "..."
+};
 
-  for (const std::vector<std::string>& asked : {std::vector<std::string>{"--window"}, std::vector<std::string>{"-f"}}) {
-    const auto refused = RunWith(asked, {"DISPLAY=" + display});
-    EXPECT_EQ(refused.exit_code, 2) << refused.standard_error;
-    EXPECT_NE(refused.standard_error.find("asks for a window, but there is no display at DISPLAY=" + display),
-              std::string::npos)
-        << refused.standard_error;
-    EXPECT_EQ(Lines(refused.standard_error).size(), 1u) << refused.standard_error;
+class QuibWithoutADisplay : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(QuibWithoutADisplay, RefusesInOneLineNamingTheDisplayAndHeadless) {
+  TempDir frames;
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.push_back("--capture=" + frames.path());
+  const auto run = RunWith(arguments, GetParam().environment);
+  EXPECT_EQ(run.exit_code, 2) << run.standard_error;
+  std::string wanted = GetParam().line;
+  if (wanted.ends_with("...")) {
+    wanted.resize(wanted.size() - 3);
+    EXPECT_EQ(run.standard_error.rfind(wanted, 0), 0u) << run.standard_error;
+  } else {
+    EXPECT_EQ(run.standard_error, wanted + "\n");
   }
-  const auto env_asked = RunWith({}, {"QUIB_VIDEO=window"});
-  EXPECT_EQ(env_asked.exit_code, 2);
-  EXPECT_NE(env_asked.standard_error.find("QUIB_VIDEO=window asks for a window, but there is no display at no DISPLAY"),
-            std::string::npos)
-      << env_asked.standard_error;
+  EXPECT_EQ(Lines(run.standard_error).size(), 1u) << run.standard_error;
+  EXPECT_EQ(FilesIn(frames.path()), 0u) << "nothing started";
 }
 
-TEST(QuibCommandLine, SdlsOffscreenDriverIsNoDisplay) {
-  const auto quiet = RunWith({"--frames=2"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"});
-  EXPECT_EQ(quiet.exit_code, 0) << quiet.standard_error;
-  EXPECT_NE(quiet.standard_error.find("video output headless (no display at DISPLAY=:0: SDL has only its offscreen"),
-            std::string::npos)
-      << quiet.standard_error;
-  const auto refused = RunWith({"-w"}, {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"});
-  EXPECT_EQ(refused.exit_code, 2) << refused.standard_error;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Executable, QuibWithoutADisplay,
+    testing::Values(
+        NoDisplay{{"--frames=2"},
+                  {},
+                  "quib: no display: DISPLAY and WAYLAND_DISPLAY are unset; --headless runs without a window"},
+        NoDisplay{{"--frames=2"},
+                  {std::string("DISPLAY=") + kDeadDisplay},
+                  std::string("quib: no display at DISPLAY=") + kDeadDisplay + " (..."},
+        NoDisplay{{"--frames=2"},
+                  {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"},
+                  "quib: no display at DISPLAY=:0 (SDL has only its offscreen video driver, which shows nothing); "
+                  "--headless runs without a window"},
+        NoDisplay{{"--window"},
+                  {std::string("DISPLAY=") + kDeadDisplay},
+                  std::string("quib: --window asks for a window: no display at DISPLAY=") + kDeadDisplay + " (..."},
+        NoDisplay{{"-f"},
+                  {std::string("DISPLAY=") + kDeadDisplay},
+                  std::string("quib: -f asks for a window: no display at DISPLAY=") + kDeadDisplay + " (..."},
+        NoDisplay{{"-w"},
+                  {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen"},
+                  "quib: -w asks for a window: no display at DISPLAY=:0 (..."},
+        NoDisplay{{},
+                  {"QUIB_VIDEO=window"},
+                  "quib: QUIB_VIDEO=window asks for a window: no display: DISPLAY and WAYLAND_DISPLAY are unset"}),
+    [](const testing::TestParamInfo<NoDisplay>& p) {
+      std::string what;
+      for (const std::string& word : p.param.arguments) what += word;
+      for (const std::string& word : p.param.environment) what += word;
+      return quibtest::ParamName(p.index, what);
+    });
 
 TEST(QuibCommandLine, HeadlessForEverSaysHowToStopAndWhatItShowed) {
   RunOptions options;
@@ -170,10 +195,10 @@ TEST(QuibCommandLine, HeadlessForEverSaysHowToStopAndWhatItShowed) {
   const auto run = RunQuib(options);
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
   const auto lines = Lines(run.standard_error);
-  ASSERT_EQ(lines.size(), 3u) << run.standard_error;
-  EXPECT_EQ(lines[1], "quib: showing nothing and running until stopped: Ctrl+C ends it");
-  EXPECT_EQ(lines[2].rfind("quib: headless run ended after ", 0), 0u) << lines[2];
-  EXPECT_NE(lines[2], "quib: headless run ended after 0 frames");
+  ASSERT_EQ(lines.size(), 2u) << run.standard_error;
+  EXPECT_EQ(lines[0], "quib: showing nothing and running until stopped: Ctrl+C ends it");
+  EXPECT_EQ(lines[1].rfind("quib: headless run ended after ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1], "quib: headless run ended after 0 frames");
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ constexpr int kCountedFrames = 3;
 // One frame more than the counted ones, so that even a failure in the last counted
 // frame is followed by a frame drawn from scratch.
 constexpr int kShownFrames = kCountedFrames + 1;
-const std::string kVideoLine = "quib: video output headless (QUIB_VIDEO=headless)";
 
 // The calls each operation makes in set-up and the counted frames, as the executable
 // reports them under QUIB_FAULT_CALLS.
@@ -173,9 +172,7 @@ TEST_P(FaultSweep, EveryCallFailsAsSetUpAndTheLoopSay) {
     const Expectation want = Expect(op, n);
     ASSERT_FALSE(run.timed_out);
     ASSERT_EQ(run.signal, 0);
-    std::vector<std::string> lines = {kVideoLine};
-    lines.insert(lines.end(), want.lines.begin(), want.lines.end());
-    EXPECT_EQ(run.lines, lines);
+    EXPECT_EQ(run.lines, want.lines);
 
     switch (want.outcome) {
       case Outcome::EndsSetUp:

@@ -292,7 +292,6 @@ TEST_P(LoadFailureExecutable, EndsWithCouldntLoadOffscreenThree) {
   EXPECT_FALSE(run.timed_out);
   std::vector<std::string> lines = quibtest::Lines(run.standard_error);
   ASSERT_FALSE(lines.empty());
-  lines.erase(lines.begin());  // which output was chosen
   EXPECT_EQ(lines, GetParam().lines) << run.standard_error;
   EXPECT_FALSE(std::filesystem::exists(frames.Frame(1))) << "no frame after a failed set-up";
 }

@@ -341,10 +341,10 @@ void ExpectFramePalette(const std::vector<std::string>& settings, PALETTEENTRY (
   ASSERT_EQ(run.exit_code, 0) << run.standard_error;
   const std::vector<std::string> lines = quibtest::Lines(run.standard_error);
   if (debugger_line.empty()) {
-    EXPECT_EQ(lines.size(), 1u) << run.standard_error;
+    EXPECT_EQ(lines.size(), 0u) << run.standard_error;
   } else {
-    ASSERT_EQ(lines.size(), 2u) << run.standard_error;
-    EXPECT_EQ(lines[1], debugger_line);
+    ASSERT_EQ(lines.size(), 1u) << run.standard_error;
+    EXPECT_EQ(lines[0], debugger_line);
   }
   quibtest::IndexedImage image;
   std::string error;

@@ -68,10 +68,11 @@ TEST_F(OutputTableTest, AnOutputAddedByItsRowOpensFromItsModuleAndShowsTheFrames
 TEST_F(OutputTableTest, AModuleThatCantBeLoadedIsRefusedNamingItsFile) {
   std::string error;
   EXPECT_FALSE(OpenAsked("QUIB_VIDEO=absent", &error));
-  EXPECT_EQ(error.rfind("quib: QUIB_VIDEO=absent asks for the absent one, but the absent module can't be loaded: ", 0),
+  EXPECT_EQ(error.rfind("quib: QUIB_VIDEO=absent asks for the absent one: the absent module quib-absent.so can't be "
+                        "loaded (searched ",
+                        0),
             0u)
       << error;
-  EXPECT_NE(error.find("quib-absent.so"), std::string::npos) << error;
 }
 
 TEST_F(OutputTableTest, AModuleWithoutItsEntryIsRefusedNamingTheEntry) {

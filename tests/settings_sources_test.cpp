@@ -89,16 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"--video=headless", [](S s) { return s.video == "headless"; }},
                     OptionCase{"--window=1", [](S s) { return s.windowed && s.video.empty(); }},
                     OptionCase{"--scale=integer", [](S s) { return s.scale == settings::Scale::Integer; }},
-                    OptionCase{"--scale fit", [](S s) { return s.scale == settings::Scale::Fit; }},
+                    OptionCase{"--scale=fit", [](S s) { return s.scale == settings::Scale::Fit; }},
                     OptionCase{"--refresh=59.94", [](S s) { return s.refresh_hz == 59.94; }},
                     OptionCase{"--refresh=host", [](S s) { return s.refresh_host; }},
                     OptionCase{"--no-vsync", [](S s) { return !s.vsync; }},
                     OptionCase{"--vsync=0", [](S s) { return !s.vsync; }},
                     OptionCase{"--present=surface", [](S s) { return s.present == settings::Present::Surface; }},
                     OptionCase{"--frames=120", [](S s) { return s.escape_after == 120; }},
-                    OptionCase{"--frames 7", [](S s) { return s.escape_after == 7; }},
+                    OptionCase{"-q", [](S s) { return s.quiet; }}, OptionCase{"--quiet", [](S s) { return s.quiet; }},
+                    OptionCase{"--quiet=1", [](S s) { return s.quiet; }},
                     OptionCase{"--capture=out", [](S s) { return s.capture_dir == "out"; }},
-                    OptionCase{"--capture-frames=1-5,9",
+                    OptionCase{"--capture=out --capture-frames=1-5,9",
                                [](S s) { return s.capture_frames.size() == 2 && s.capture_frames[1].first == 9; }},
                     OptionCase{"--fault=Flip@3", [](S s) { return s.faults.size() == 1 && s.faults[0].call == 3; }},
                     OptionCase{"--fault-calls=1", [](S s) { return s.fault_calls; }}),
@@ -158,7 +159,7 @@ TEST(SettingsSources, ConfigNamesTheFileAndItMustExist) {
   const Outcome o = ReadAll({"--config=" + home.File()}, {"XDG_CONFIG_HOME=/nowhere"});
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.s.scale, settings::Scale::Integer);
-  const Outcome missing = ReadAll({"--config", home.File() + ".none"});
+  const Outcome missing = ReadAll({"--config=" + home.File() + ".none"});
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.error.find(home.File() + ".none"), std::string::npos) << missing.error;
 }
@@ -189,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"window = 1\nwindow = yes\n", 2, "window = yes is not valid"},
                     BadLine{"capture = a\x1b[31mb\n", 1, "a\\x1b[31mb"},
                     BadLine{"QUIB_SCALE = fit\n", 1, "unknown key \"QUIB_SCALE\""},
-                    BadLine{"scale = fit # the sharp one\n", 1, "scale = fit # the sharp one is not valid"}),
+                    BadLine{"scale = fit # the sharp one\n", 1,
+                            "comments take a whole line: \"scale = fit # the sharp one\""},
+                    BadLine{"capture-frames = 2\n", 1, "capture-frames = 2 only matters with capture"}),
     [](const testing::TestParamInfo<BadLine>& p) { return quibtest::ParamName(p.index, p.param.text); });
 
 struct BadArguments {
@@ -207,17 +210,20 @@ TEST_P(CommandLineRefused, NamingTheCulpritAndTheWayToHelp) {
   EXPECT_EQ(o.error.find('\n'), std::string::npos) << o.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Malformed, CommandLineRefused,
-                         testing::Values(BadArguments{"--colour=red", "--colour"}, BadArguments{"-x", "-x"},
-                                         BadArguments{"extra", "\"extra\""}, BadArguments{"--scale=2", "--scale=2"},
-                                         BadArguments{"--frames", "--frames wants a value"},
-                                         BadArguments{"--frames=0", "--frames=0"},
-                                         BadArguments{"--headless=1", "--headless takes no value"},
-                                         BadArguments{"--refresh=1.", "--refresh=1."}, BadArguments{"--", "\"--\""},
-                                         BadArguments{"--capture=", "--capture="}),
-                         [](const testing::TestParamInfo<BadArguments>& p) {
-                           return quibtest::ParamName(p.index, p.param.arguments);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, CommandLineRefused,
+    testing::Values(BadArguments{"--colour=red", "--colour"}, BadArguments{"-x", "-x"},
+                    BadArguments{"extra", "\"extra\""}, BadArguments{"--scale=2", "--scale=2"},
+                    BadArguments{"--frames", "--frames needs a number: --frames=N"},
+                    BadArguments{"--frames 7", "--frames needs a number: --frames=N"},
+                    BadArguments{"--capture --headless", "--capture needs a folder: --capture=DIR"},
+                    BadArguments{"--config", "--config needs a file: --config=FILE"},
+                    BadArguments{"--help=1", "--help takes no value"},
+                    BadArguments{"--version=", "--version takes no value"}, BadArguments{"--frames=0", "--frames=0"},
+                    BadArguments{"--headless=1", "--headless takes no value"},
+                    BadArguments{"--refresh=1.", "--refresh=1."}, BadArguments{"stray --", "\"stray\""},
+                    BadArguments{"--capture=", "--capture="}),
+    [](const testing::TestParamInfo<BadArguments>& p) { return quibtest::ParamName(p.index, p.param.arguments); });
 
 // Values the grammar refuses wherever they come from: numbers are decimal digits with
 // at most one dot followed by digits, nothing else, and no control byte anywhere.
@@ -254,6 +260,81 @@ TEST(SettingsSources, ShownEscapesEveryControlByteAndTheBackslash) {
   EXPECT_EQ(settings::Shown("plain /path with blanks/é"), "plain /path with blanks/é");
   EXPECT_EQ(settings::Shown(std::string("a\nb\tc\rd\\e\x01\x1f\x7f", 12)), "a\\nb\\tc\\rd\\\\e\\x01\\x1f\\x7f");
   EXPECT_EQ(settings::Shown(std::string("\0", 1)), "\\x00");
+}
+
+// Text that shows as something else, or as nothing: escaped; other characters kept.
+TEST(SettingsSources, ShownEscapesInvisibleAndReorderingCharactersAndBrokenUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Bilder/Übersicht/日本/🎞", "Bilder/Übersicht/日本/🎞"},  // two, three and four bytes, all kept
+      {"\xe2\x80\xae"
+       "evil",
+       "\\u202eevil"},  // right-to-left override
+      {"a\xe2\x81\xa7"
+       "b\xe2\x81\xa9",
+       "a\\u2067b\\u2069"},  // an isolate and its end
+      {"\xef\xbb\xbf"
+       "frames",
+       "\\ufeffframes"},  // the byte-order mark
+      {"zero\xe2\x80\x8b"
+       "width\xc2\xad",
+       "zero\\u200bwidth\\u00ad"},
+      {"\xc2\x9b"
+       "2J",
+       "\\u009b2J"},  // a C1 control sequence introducer
+      {"\xf3\xa0\x80\x81"
+       "tag",
+       "\\U000e0001tag"},                   // a language tag
+      {"\xff\xfe", "\\xff\\xfe"},           // no UTF-8 at all
+      {"\xc0\xaf", "\\xc0\\xaf"},           // an overlong slash
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"cut\xe2\x80", "cut\\xe2\\x80"},     // a sequence cut short
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(settings::Shown(text), shown) << shown;
+}
+
+// The file as editors write it: a byte-order mark first, ~/ for the home folder.
+TEST(SettingsSources, TheFileSkipsAByteOrderMarkAndTakesTildeAsHome) {
+  const ConfigHome home(
+      "\xef\xbb\xbf"
+      "frames = 3\ncapture = ~/shots\nscale = ~/not-a-path\n");
+  const Outcome o = ReadAll({}, {home.Variable(), "HOME=/home/someone"});
+  EXPECT_FALSE(o.ok) << "~ is a home folder only in a folder's or a file's name";
+  EXPECT_NE(o.error.find(home.File() + ":3: scale = ~/not-a-path is not valid"), std::string::npos) << o.error;
+  const ConfigHome good(
+      "\xef\xbb\xbf"
+      "frames = 3\ncapture = ~/shots\ncapture-frames = 2\n");
+  const Outcome g = ReadAll({}, {good.Variable(), "HOME=/home/someone"});
+  ASSERT_TRUE(g.ok) << g.error;
+  EXPECT_EQ(g.s.escape_after, 3u);
+  EXPECT_EQ(g.s.capture_dir, "/home/someone/shots");
+  EXPECT_EQ(settings::Named(g.s, "capture"), good.File() + ":2: capture = /home/someone/shots");
+  EXPECT_FALSE(ReadAll({}, {good.Variable()}).ok) << "~/ without HOME";
+}
+
+// Where each setting came from, as written, the last source winning; -- ends the options.
+TEST(SettingsSources, EachSettingRemembersWhereItWasGiven) {
+  const ConfigHome home("scale = fit\nframes = 3\n");
+  const Outcome o =
+      ReadAll({"--frames=5", "-w", "--", "--bogus", "stray"}, {home.Variable(), "QUIB_SCALE=integer", "QUIB_VSYNC=0"});
+  ASSERT_TRUE(o.ok) << o.error;
+  EXPECT_EQ(settings::Named(o.s, "frames"), "--frames=5");
+  EXPECT_EQ(settings::Named(o.s, "scale"), "QUIB_SCALE=integer");
+  EXPECT_EQ(settings::Named(o.s, "video"), "-w");
+  EXPECT_EQ(settings::Named(o.s, "present"), "");
+  const std::string printed = settings::SettingsFileText(o.s);
+  for (const char* line : {"\n# from --frames=5\nframes = 5\n", "\n# from QUIB_SCALE=integer\nscale = integer\n",
+                           "\n# from -w\nvideo = window\n", "\n# from the default\n#present =\n"}) {
+    EXPECT_NE(printed.find(line), std::string::npos) << line << " in:\n" << printed;
+  }
+  // What it printed, read back as the file, gives the same settings.
+  const ConfigHome again(printed);
+  const Outcome back = ReadAll({}, {again.Variable()});
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_EQ(back.s.escape_after, 5u);
+  EXPECT_EQ(back.s.scale, settings::Scale::Integer);
+  EXPECT_FALSE(back.s.vsync);
+  EXPECT_EQ(back.s.video, "window");
+  EXPECT_TRUE(back.s.windowed);
 }
 
 TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {

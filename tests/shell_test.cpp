@@ -18,15 +18,7 @@ using quibtest::TempDir;
 TEST(Shell, EscapeAfterSixtyFramesEndsCleanly) {
   const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=60"});
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  const auto lines = Lines(run.standard_error);
-  ASSERT_EQ(lines.size(), 1u) << run.standard_error;
-  EXPECT_EQ(lines[0], "quib: video output headless (QUIB_VIDEO=headless)");
-}
-
-TEST(Shell, WithoutADisplayTheOutputIsHeadlessAndSaysSo) {
-  const auto run = RunQuib({"QUIB_ESCAPE_AFTER=3"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.standard_error, "quib: video output headless (no display was found)\n");
+  EXPECT_EQ(run.standard_error, "") << "headless was asked for: nothing to say";
 }
 
 TEST(Shell, EscapeEndsTheDemoRightAfterTheFlipThatQueuedIt) {
@@ -47,9 +39,10 @@ TEST(Shell, ABadSettingIsRefusedBeforeAnythingStarts) {
   EXPECT_EQ(FilesIn(frames.path()), 0u);
 }
 
-TEST(Shell, AMissingCaptureFolderIsRefused) {
+TEST(Shell, ACaptureFolderWhoseParentIsMissingIsRefused) {
   TempDir parent;
-  const auto run = RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=1", "QUIB_CAPTURE=" + parent.path() + "/none"});
+  const auto run =
+      RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=1", "QUIB_CAPTURE=" + parent.path() + "/none/frames"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.standard_error.find("QUIB_CAPTURE"), std::string::npos) << run.standard_error;
 }
@@ -69,8 +62,8 @@ TEST_P(FailedSetUp, ShowsTheStepsMessageAndShowsNoFrame) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 1) << run.standard_error;
   const auto lines = Lines(run.standard_error);
-  ASSERT_EQ(lines.size(), 2u) << run.standard_error;
-  EXPECT_EQ(lines[1], std::string("Error Handler: ") + GetParam().message);
+  ASSERT_EQ(lines.size(), 1u) << run.standard_error;
+  EXPECT_EQ(lines[0], std::string("Error Handler: ") + GetParam().message);
   EXPECT_EQ(FilesIn(frames.path()), 0u);
 }
 
@@ -99,7 +92,7 @@ TEST(Shell, PositiveResultsOfLaterCallsAreSuccesses) {
                             "QUIB_FAULT=SetDisplayMode=1,GetCaps=2,CreateSurface@3=1,CreateSurface@7=1,"
                             "GetAttachedSurface=1,Flip@2=1"});
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_EQ(Lines(run.standard_error).size(), 1u) << run.standard_error;
+  EXPECT_EQ(run.standard_error, "");
 }
 
 TEST(Shell, AFailedFlipEndsWithItsMessageAndStatusOne) {
@@ -108,8 +101,8 @@ TEST(Shell, AFailedFlipEndsWithItsMessageAndStatusOne) {
                             "QUIB_FAULT=Flip@5=0x887601c2"});
   EXPECT_EQ(run.exit_code, 1) << run.standard_error;
   const auto lines = Lines(run.standard_error);
-  ASSERT_EQ(lines.size(), 2u) << run.standard_error;
-  EXPECT_EQ(lines[1], "Error Handler: Unable to flip video buffers");
+  ASSERT_EQ(lines.size(), 1u) << run.standard_error;
+  EXPECT_EQ(lines[0], "Error Handler: Unable to flip video buffers");
   EXPECT_EQ(FilesIn(frames.path()), 4u) << "the failed fifth flip shows nothing";
 }
 

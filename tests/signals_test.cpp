@@ -209,7 +209,6 @@ TEST(Signals, AtRandomMomentsEndTheExecutableCleanly) {
     }
     // Without a frame limit a headless run says how to stop it, and at the end what it showed.
     EXPECT_EQ(run_result.standard_error,
-              "quib: video output headless (QUIB_VIDEO=headless)\n"
               "quib: showing nothing and running until stopped: Ctrl+C ends it\n"
               "quib: headless run ended after " +
                   std::to_string(shown) + " frames\n");

@@ -24,6 +24,7 @@ done
 ((${#missing[@]} == 0)) && exit 0
 if [[ $(id -u) -eq 0 ]]; then
   export DEBIAN_FRONTEND=noninteractive
+  echo "quib: installing ${#missing[@]} missing packages with apt-get: ${missing[*]}" >&2
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else

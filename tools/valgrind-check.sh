@@ -21,7 +21,7 @@ trap 'rm -rf "$log"' EXIT
 failures=0
 
 # check NAME STATUS MESSAGE [VAR=VALUE...]: one run, its exit status, the last line of
-# its standard error (the message box, or the output line after Escape).
+# its standard error (the message box; nothing after Escape).
 check() {
   local name=$1 want_status=$2 want_line=$3
   shift 3
@@ -43,7 +43,8 @@ check() {
   fi
 }
 
-check escape 0 "quib: video output headless (QUIB_VIDEO=headless)" QUIB_ESCAPE_AFTER=30
+# Headless was asked for and the run has a frame limit: it says nothing.
+check escape 0 "" QUIB_ESCAPE_AFTER=30
 # The last step of set-up that can fail: everything else was made by then.
 check failed-set-up 1 "Error Handler: Couldn't load offscreen three." QUIB_FAULT=LoadImageA@2 QUIB_ESCAPE_AFTER=30
 check failed-flip 1 "Error Handler: Unable to flip video buffers" QUIB_FAULT=Flip@20 QUIB_ESCAPE_AFTER=30

@@ -13,8 +13,10 @@
 // The static initialisers, the scroller text cursors among them, ran before main.
 #include <unistd.h>  // environ
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kernel/process.h"
@@ -46,6 +48,23 @@ void ShutDown() {
 // QUIB_FAULT_CALLS: what a fault sweep needs to know, the calls there were to fail.
 void ReportCalls() { std::fprintf(stderr, "quib: calls made: %s\n", fault::CallsReport().c_str()); }
 
+// --help, --version, --print-settings: the text on standard output, and status 1 when
+// it could not be written (closed, a full disk), as GNU tools do.
+int PrintText(settings::Action action, const settings::Settings& parsed) {
+  const std::string text = action == settings::Action::Help      ? settings::HelpText()
+                           : action == settings::Action::Version ? settings::VersionText() + "\n"
+                                                                 : settings::SettingsFileText(parsed);
+  if (kernel::StreamWasClosed(1)) {
+    std::fprintf(stderr, "quib: write error: standard output is closed\n");
+    return 1;
+  }
+  errno = 0;
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written) return 0;
+  std::fprintf(stderr, "quib: write error: %s\n", std::strerror(errno ? errno : EIO));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,12 +84,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (action != settings::Action::Run) {
-    const std::string text = action == settings::Action::Help ? settings::HelpText() : settings::VersionText() + "\n";
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if ((!parsed.capture_dir.empty() && !video::OpenCapture(parsed.capture_dir, &error))) {
+  if (action != settings::Action::Run) return PrintText(action, parsed);
+  if ((!parsed.capture_dir.empty() &&
+       !video::OpenCapture(parsed.capture_dir, settings::Named(parsed, "capture"), &error))) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "fault/fault.h"
+#include "settings/table.h"
 #include "windows.h"
 
 namespace kernel {
@@ -70,6 +72,20 @@ bool ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* out
 }
 
 int OpenFileCount() { return static_cast<int>(OpenFiles().size()); }
+
+bool MakeFolderIfMissing(const std::string& path, std::string* why_not) {
+  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  if (errno != ENOENT || path.empty()) {
+    *why_not = std::strerror(errno);
+    return false;
+  }
+  std::string parent = path;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const size_t slash = parent.rfind('/');
+  parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+  *why_not = "the folder " + settings::Shown(parent) + " does not exist";
+  return false;
+}
 
 }  // namespace kernel
 

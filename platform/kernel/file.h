@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kernel {
@@ -15,6 +16,11 @@ int OpenRegularFile(const char* path);
 // The whole of a regular file, when it is at most max_bytes long; false otherwise.
 // Counts as no call of _lopen.
 bool ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* out);
+
+// A folder files are to be written into (capture, screenshots, clips): made when it
+// is missing, its last part only, with the umask's mode; a missing parent is the
+// user's to make. False with the reason ("the folder a/b does not exist").
+bool MakeFolderIfMissing(const std::string& path, std::string* why_not);
 
 // Files _lopen opened and _lclose hasn't closed yet (tests check nothing leaks).
 int OpenFileCount();

@@ -8,11 +8,17 @@
 #include <cstring>
 
 namespace kernel {
+namespace {
+bool closed_at_start[3] = {};
+}  // namespace
+
+bool StreamWasClosed(int fd) { return fd >= 0 && fd <= 2 && closed_at_start[fd]; }
 
 bool OpenStandardStreams(std::string* why_not) {
   constexpr const char* kNames[] = {"standard input", "standard output", "standard error"};
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed_at_start[fd] = true;
     // The lower ones are open by now, so the lowest free number is this one.
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened < 0) {

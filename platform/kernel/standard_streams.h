@@ -12,5 +12,8 @@ namespace kernel {
 bool OpenStandardStreams(std::string* why_not);
 // Whether descriptor 2 is open, to say so there even when the others can't be had.
 bool StandardErrorOpen();
+// Whether descriptor fd (0-2) was closed when the process started: what is written
+// there goes nowhere, and --help or --version says so.
+bool StreamWasClosed(int fd);
 
 }  // namespace kernel

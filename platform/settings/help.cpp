@@ -92,6 +92,18 @@ std::string Wrapped(std::string_view text, size_t indent) {
   return out + line + "\n";
 }
 
+// The text filled into comment lines of a settings file.
+std::string Commented(std::string_view text) {
+  std::string filled = Wrapped(text, 2), out;
+  for (size_t start = 0; start < filled.size();) {
+    const size_t end = filled.find('\n', start);
+    out += '#';
+    out.append(filled, start + 1, end - start);
+    start = end + 1;
+  }
+  return out;
+}
+
 // The text filled after the prefix, later lines indented as far as the prefix.
 std::string Hanging(const std::string& prefix, std::string_view text) {
   std::string filled = Wrapped(text, prefix.size());
@@ -146,10 +158,12 @@ std::string HelpText() {
     h += "  " + Padded(spelled + "--" + sw.name, 28) + sw.meaning + "\n";
   }
   h += "  " + Padded("    --config=FILE", 28) + "read settings from FILE instead of the usual file\n";
+  h += "  " + Padded("    --print-settings", 28) + "print the settings in force as quib.conf; exit\n";
+  h += "  " + Padded("    --", 28) + "end the options: the rest is the demo's\n";
   h += "\n" + Wrapped(
                   "Settings: each as an option --NAME=VALUE, a variable QUIB_*=VALUE or a line NAME = VALUE "
                   "in $XDG_CONFIG_HOME/quib/quib.conf (else ~/.config/quib/quib.conf). An option beats the "
-                  "variable, which beats the file, which beats the default.",
+                  "variable, which beats the file, which beats the default. A value is joined to its option by =.",
                   0);
   for (bool tests : {false, true}) {
     if (tests) h += "For tests:\n";
@@ -164,7 +178,7 @@ std::string HelpText() {
   h += "\n" +
        Wrapped(
            "Exit status: 0 after Escape or a close request, 1 after a failed set-up, flip, capture or clip, "
-           "2 for a refused option or setting, or a window asked for without a display.",
+           "2 for a refused option or setting, or no display (or no window module) without --headless.",
            0) +
        "\n";
   h += Wrapped(kNotice, 0);
@@ -194,6 +208,27 @@ std::string PageHelpText() {
   return h;
 }
 
+std::string SettingsFileText(const Settings& s) {
+  std::string text =
+      "# quib.conf: the settings in force, as quib --print-settings wrote them. Saved as\n"
+      "# $XDG_CONFIG_HOME/quib/quib.conf (else ~/.config/quib/quib.conf) it gives them\n"
+      "# again; an option or a QUIB_* variable beats the file. Comments take a whole line.\n";
+  for (const Setting& setting : Table()) {
+    text += '\n';
+    text += Commented(std::string(setting.meaning) + " (" + setting.values + "; default: " + setting.fallback + ")");
+    const auto given = s.sources.find(setting.name);
+    if (given == s.sources.end()) {
+      text += "# from the default\n#";
+      text += setting.name;
+      text += " =\n";
+    } else {
+      // The value as given: the grammar let no control byte in, and it reads back as it was.
+      text += "# from " + Shown(given->second.where) + "\n" + setting.name + " = " + given->second.value + "\n";
+    }
+  }
+  return text;
+}
+
 std::string ManualSections() {
   std::string m = ".SH OPTIONS\n";
   m += ".TP\n.BR \\-h \", \" \\-\\-help\nShows the options and settings and exits.\n";
@@ -205,10 +240,15 @@ std::string ManualSections() {
     m += Sentence(sw.meaning) + "\n";
   }
   m += ".TP\n.BI \\-\\-config= FILE\nReads the settings from \\fIFILE\\fR instead of the usual file; it must exist.\n";
+  m += ".TP\n.B \\-\\-print\\-settings\nPrints the settings in force as a settings file that can be saved as "
+       "quib.conf: every key with what it means, its value and where that came from (an option, a variable, "
+       "the file and its line), those left at their default commented out; then exits.\n";
+  m += ".TP\n.B \\-\\-\nEnds the options: what follows is the demo's command line, not read as options.\n";
   m += ".SH SETTINGS\n"
        "Each setting can be given as an option \\fB\\-\\-\\fINAME\\fB=\\fIVALUE\\fR, as an environment variable\n"
        "and as a line of the settings file (see FILES).\n"
        "An option beats the variable, which beats the file, which beats the default.\n"
+       "An option that takes a value takes it after \\fB=\\fR, never as the next word.\n"
        "Every value is checked, wherever it comes from: numbers are decimal digits, with a dot and\n"
        "more digits where a fraction makes sense, with no sign and no blank; a value with a control\n"
        "character is refused.\n"

@@ -4,10 +4,13 @@
 // override: every given value is checked.
 #include "settings/settings.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -25,9 +28,10 @@ std::string KnownVariables() {
   return known;
 }
 
-// Where the output was chosen, for the line that says which output it is.
-void NoteOrigin(const Setting& setting, std::string_view spelled, Settings* s) {
-  if (std::string_view(setting.name) == "video") s->video_from = Shown(spelled);
+// Where the setting's value came from; a later source replaces an earlier one.
+void NoteOrigin(const Setting& setting, std::string_view value, std::string where, bool in_file, Settings* s) {
+  s->sources[setting.name] = Source{std::string(value), std::move(where), in_file};
+  if (std::string_view(setting.name) == "video") s->video_from = Named(*s, "video");
 }
 
 // The QUIB_* entries of an environment block, applied in their order.
@@ -48,7 +52,7 @@ bool ApplyEnvironment(const char* const* environment, Settings* s, std::string* 
       *error = "quib: " + Shown(name) + "=" + Shown(value) + " is not valid: want " + why;
       return false;
     }
-    NoteOrigin(*setting, text, s);
+    NoteOrigin(*setting, value, std::string(text), false, s);
   }
   return true;
 }
@@ -80,35 +84,48 @@ std::string DefaultFile(const char* const* environment) {
 }
 
 // The whole file; false with the reason when it can't be read. A missing file is
-// *missing, not a failure. Only a regular file is read: a FIFO or a device could
-// block the start or never end.
-bool ReadWhole(const std::string& path, std::string* text, bool* missing, std::string* why) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  *missing = status.type() == std::filesystem::file_type::not_found;
-  if (*missing || (error && status.type() == std::filesystem::file_type::none)) {
-    *why = *missing ? "no such file" : error.message();
+// *missing, not a failure; on the default path (may_be_missing) so is a file behind
+// a folder that can't be searched. The file is opened once, without waiting (a FIFO
+// would block the start), and judged by what that descriptor is: only a regular file
+// is read, with no window for another file to take its name.
+bool ReadWhole(const std::string& path, bool may_be_missing, std::string* text, bool* missing, std::string* why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int failure = errno;
+    struct stat info;
+    const bool unsearchable = failure == EACCES && stat(path.c_str(), &info) != 0 && errno == EACCES;
+    *missing = failure == ENOENT || (may_be_missing && (failure == ENOTDIR || unsearchable));
+    *why = failure == ENOENT ? "no such file" : std::strerror(failure);
     return false;
   }
-  if (status.type() != std::filesystem::file_type::regular) {
-    *why = "not a regular file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  char buffer[4096];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    text->append(buffer, static_cast<size_t>(in.gcount()));
-    if (text->size() > kMaxFileBytes) {
-      *why = "longer than " + std::to_string(kMaxFileBytes) + " bytes";
-      return false;
+  struct stat info;
+  bool read_all = false;
+  if (fstat(fd, &info) != 0) {
+    *why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    *why = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+  } else {
+    char buffer[4096];
+    while (true) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        read_all = true;
+        break;
+      }
+      text->append(buffer, static_cast<size_t>(n));
+      if (text->size() > kMaxFileBytes) {
+        *why = "longer than " + std::to_string(kMaxFileBytes) + " bytes";
+        break;
+      }
     }
   }
-  if (!in.eof()) {
-    *why = "it can't be read";
-    return false;
-  }
-  return true;
+  close(fd);
+  return read_all;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -119,9 +136,17 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// key = value lines; blank lines and lines whose first mark is # are skipped.
-bool ApplyFile(const std::string& path, const std::string& text, Settings* s, std::string* error) {
-  size_t start = 0;
+// A folder or file named in the settings file may start with ~/, the home folder.
+bool TakesAPath(const Setting& setting) {
+  const std::string_view values(setting.values);
+  return values == "DIR" || values == "FILE";
+}
+
+// key = value lines; blank lines and lines whose first mark is # are skipped. A #
+// after a blank in a value would read as a comment where it is part of the value:
+// refused, so that comments take a whole line.
+bool ApplyFile(const std::string& path, const std::string& text, const char* home, Settings* s, std::string* error) {
+  size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the byte-order mark some editors write
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -130,21 +155,29 @@ bool ApplyFile(const std::string& path, const std::string& text, Settings* s, st
     if (line.ends_with('\r')) line.remove_suffix(1);  // written on another system
     line = Trimmed(line);
     if (line.empty() || line.front() == '#') continue;
+    const std::string where = Shown(path) + ":" + std::to_string(number);
     const auto refuse = [&](const std::string& reason) {
-      *error = "quib: " + Shown(path) + ":" + std::to_string(number) + ": " + reason;
+      *error = "quib: " + where + ": " + reason;
       return false;
     };
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return refuse("want key = value, not \"" + Shown(line) + "\"");
     const std::string_view key = Trimmed(line.substr(0, equals));
-    const std::string_view value = Trimmed(line.substr(equals + 1));
+    std::string value(Trimmed(line.substr(equals + 1)));
     const Setting* setting = FindByName(key);
     if (!setting) return refuse("unknown key \"" + Shown(key) + "\"" + kHelpHint);
+    if (value.find(" #") != std::string::npos || value.find("\t#") != std::string::npos) {
+      return refuse("comments take a whole line: \"" + Shown(line) + "\"");
+    }
+    if (TakesAPath(*setting) && value.starts_with("~/")) {
+      if (!home || home[0] != '/') return refuse(std::string(setting->name) + " = " + Shown(value) + ": ~/ needs HOME");
+      value = home + value.substr(1);
+    }
     std::string why;
     if (!Assign(*setting, value, s, &why)) {
       return refuse(std::string(setting->name) + " = " + Shown(value) + " is not valid: want " + why);
     }
-    NoteOrigin(*setting, std::string(setting->name) + " = " + std::string(value) + " in " + path, s);
+    NoteOrigin(*setting, value, where, true, s);
   }
   return true;
 }
@@ -172,6 +205,18 @@ void AssignsOf(const Switch& sw, const std::string& spelled, std::vector<Given>*
   }
 }
 
+// What a value-taking option wants, in words, from the value's placeholder.
+std::string Wanted(std::string_view values) {
+  if (values == "DIR") return "a folder";
+  if (values == "FILE") return "a file";
+  if (values == "N") return "a number";
+  if (values == "LIST") return "a list";
+  return "a value";
+}
+
+// Options are --NAME=VALUE, --SWITCH or -L; "--" ends them, and the rest of the
+// command line is the demo's. A value is always joined by "=": "--capture --headless"
+// would otherwise take --headless as the folder.
 bool ReadCommandLine(int argc, const char* const* argv, CommandLine* line, std::string* error) {
   const auto refuse = [&](const std::string& what) {
     *error = "quib: " + what + " (quib --help lists the options)";
@@ -179,13 +224,19 @@ bool ReadCommandLine(int argc, const char* const* argv, CommandLine* line, std::
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg(argv[i]);
-    if (arg == "-h" || arg == "--help") {
-      line->action = Action::Help;
-      return true;
+    if (arg == "--") break;
+    const size_t equals = arg.find('=');
+    const std::string_view before = arg.substr(0, equals);
+    if (before == "--help" || before == "--version" || before == "--print-settings") {
+      if (equals != std::string_view::npos) return refuse(std::string(before) + " takes no value");
     }
-    if (arg == "-V" || arg == "--version") {
-      line->action = Action::Version;
-      return true;
+    if (arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version") {
+      line->action = arg == "-h" || arg == "--help" ? Action::Help : Action::Version;
+      return true;  // whatever follows
+    }
+    if (arg == "--print-settings") {
+      line->action = Action::PrintSettings;
+      continue;
     }
     if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
       const Switch* found = nullptr;
@@ -196,9 +247,8 @@ bool ReadCommandLine(int argc, const char* const* argv, CommandLine* line, std::
       AssignsOf(*found, std::string(arg), &line->given);
       continue;
     }
-    if (!arg.starts_with("--") || arg.size() == 2) return refuse("unexpected argument \"" + Shown(arg) + "\"");
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    if (!arg.starts_with("--")) return refuse("unexpected argument \"" + Shown(arg) + "\"");
+    const std::string_view name = before.substr(2);
     const Switch* sw = nullptr;
     for (const Switch& candidate : Switches()) {
       if (name == candidate.name) sw = &candidate;
@@ -210,21 +260,28 @@ bool ReadCommandLine(int argc, const char* const* argv, CommandLine* line, std::
     }
     if (sw && !setting) return refuse("--" + Shown(name) + " takes no value");
     if (!setting && name != "config") return refuse("unknown option --" + Shown(name));
-    std::string value;
-    if (equals != std::string_view::npos) {
-      value = std::string(arg.substr(equals + 1));
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return refuse("--" + Shown(name) + " wants a value");
+    const std::string values = setting ? setting->values : "FILE";
+    if (equals == std::string_view::npos) {
+      return refuse("--" + Shown(name) + " needs " + Wanted(values) + ": --" + Shown(name) + "=" + values);
     }
-    const std::string spelled = "--" + std::string(name) + "=" + value;
+    const std::string value(arg.substr(equals + 1));
     if (!setting) {
-      if (value.empty()) return refuse("--config wants a file");
+      if (value.empty()) return refuse("--config needs a file: --config=FILE");
       line->config = value;
     } else {
-      line->given.push_back({setting, value, spelled});
+      line->given.push_back({setting, value, std::string(arg)});
     }
+  }
+  return true;
+}
+
+// A setting given without the one it needs would be silently ignored: refused.
+bool CheckDependencies(const Settings& s, std::string* error) {
+  for (const Dependency& d : Dependencies()) {
+    if (!s.sources.contains(d.setting) || s.sources.contains(d.needs)) continue;
+    *error = "quib: " + Named(s, d.setting) + " only matters with " + d.needs + ": give --" + d.needs + "=" +
+             FindByName(d.needs)->values + " as well";
+    return false;
   }
   return true;
 }
@@ -243,15 +300,15 @@ bool Read(int argc, const char* const* argv, const char* const* environment, Set
   CommandLine line;
   if (!ReadCommandLine(argc, argv, &line, error)) return false;
   *action = line.action;
-  if (line.action != Action::Run) return true;
+  if (line.action == Action::Help || line.action == Action::Version) return true;
 
   Settings parsed;
   const std::string path = line.config.empty() ? DefaultFile(environment) : line.config;
   if (!path.empty()) {
     std::string text, why;
     bool missing = false;
-    if (ReadWhole(path, &text, &missing, &why)) {
-      if (!ApplyFile(path, text, &parsed, error)) return false;
+    if (ReadWhole(path, line.config.empty(), &text, &missing, &why)) {
+      if (!ApplyFile(path, text, Lookup(environment, "HOME"), &parsed, error)) return false;
     } else if (!missing || !line.config.empty()) {
       *error = "quib: the settings file " + Shown(path) + " can't be read: " + why;
       return false;
@@ -264,10 +321,19 @@ bool Read(int argc, const char* const* argv, const char* const* environment, Set
       *error = "quib: " + Shown(given.spelled) + " is not valid: want " + why + " (quib --help lists the options)";
       return false;
     }
-    NoteOrigin(*given.setting, given.spelled, &parsed);
+    NoteOrigin(*given.setting, given.value, given.spelled, false, &parsed);
   }
+  if (!CheckDependencies(parsed, error)) return false;
   *out = std::move(parsed);
   return true;
+}
+
+std::string Named(const Settings& s, std::string_view name) {
+  const auto found = s.sources.find(name);
+  if (found == s.sources.end()) return {};
+  const Source& source = found->second;
+  if (!source.in_file) return Shown(source.where);
+  return source.where + ": " + std::string(name) + " = " + Shown(source.value);
 }
 
 bool FrameSelected(const Settings& s, uint64_t frame) {

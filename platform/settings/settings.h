@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,13 @@ struct FrameRange {
   uint64_t last;   // inclusive
 };
 
+// Where a setting's value came from, as the user wrote it.
+struct Source {
+  std::string value;  // as given ("fit"; a file's ~/ made the home folder)
+  std::string where;  // "--scale=fit", "QUIB_SCALE=fit", or "FILE:LINE" for the file
+  bool in_file = false;
+};
+
 struct Settings {
   std::string video;                       // QUIB_VIDEO=NAME of an output (video/output_table.h); empty: auto
   std::string video_from;                  // where video was set, as written ("--window")
@@ -45,7 +54,14 @@ struct Settings {
   RecordFormat record_file_format = RecordFormat::Mp4;  // what FILE's extension names
   RecordFormat record_format = RecordFormat::Mp4;       // QUIB_RECORD_FORMAT: the record key's clips
   int record_scale = 2;                                 // QUIB_RECORD_SCALE=K: WebM and MP4 at K times
+  bool quiet = false;                                   // QUIB_QUIET=1, -q: standard error only for errors
+  // Every setting given, by its name, from the source that won.
+  std::map<std::string, Source, std::less<>> sources;
 };
+
+// A given setting as the user wrote it, for a message about it: "--capture=DIR",
+// "QUIB_CAPTURE=DIR" or "FILE:LINE: capture = DIR"; empty when it was not given.
+std::string Named(const Settings& s, std::string_view name);
 
 // Reads the QUIB_* variables of an environment block (NAME=VALUE strings, null
 // terminated). An unknown QUIB_ variable or a malformed value is refused: false, with
@@ -53,7 +69,7 @@ struct Settings {
 bool Parse(const char* const* environment, Settings* out, std::string* error);
 
 // What the command line asks the process to do.
-enum class Action { Run, Help, Version };
+enum class Action { Run, Help, Version, PrintSettings };
 
 // Reads everything, lowest first: the defaults, the configuration file (--config=FILE,
 // else $XDG_CONFIG_HOME/quib/quib.conf, else $HOME/.config/quib/quib.conf, found

@@ -35,12 +35,21 @@ struct Switch {
 };
 std::span<const Switch> Switches();
 
+// A setting that only matters when another is set ("capture-frames" needs "capture").
+struct Dependency {
+  const char* setting;
+  const char* needs;
+};
+std::span<const Dependency> Dependencies();
+
 // Checks a value against the grammar every setting shares (no control byte) and
 // reads it with the setting's own parser. False, with the reason in *why.
 bool Assign(const Setting& setting, std::string_view value, Settings* s, std::string* why);
 
-// The text as it can be shown on one line: control bytes and DEL as \n, \t, \xNN,
-// a backslash doubled.
+// The text as it can be shown on one line, every byte from outside as it reads: control
+// bytes, DEL and bytes that are no UTF-8 as \n, \t, \xNN; characters that show nothing
+// or reorder the line (bidirectional controls, zero-width ones, the byte-order mark)
+// as \uNNNN; a backslash doubled.
 std::string Shown(std::string_view text);
 
 }  // namespace settings

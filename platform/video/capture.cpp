@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/file.h"
+#include "settings/table.h"
 #include "video/png/png.h"
 #include "video/whole_file.h"
 
@@ -69,11 +71,11 @@ std::string CaptureName(uint64_t frame_number) {
   return name;
 }
 
-bool OpenCapture(const std::string& dir, std::string* error) {
+bool OpenCapture(const std::string& dir, const std::string& named, std::string* error) {
   std::string why_not;
-  const int fd = OpenFolderForFiles(dir, &why_not);
+  const int fd = kernel::MakeFolderIfMissing(dir, &why_not) ? OpenFolderForFiles(dir, &why_not) : -1;
   if (fd < 0) {
-    *error = "quib: QUIB_CAPTURE=" + dir + ": " + why_not;
+    *error = "quib: " + named + ": " + why_not;
     return false;
   }
   if (capture_fd >= 0) close(capture_fd);
@@ -89,8 +91,8 @@ void CaptureFrame(uint64_t frame_number, const Frame& frame) {
   std::string error;
   if (WritePngAtomically(capture_fd, name, frame, &error)) return;
   stopped = true;
-  std::fprintf(stderr, "quib: capture stopped at frame %" PRIu64 ": %s/%s: %s\n", frame_number, capture_dir.c_str(),
-               name.c_str(), error.c_str());
+  std::fprintf(stderr, "quib: capture stopped at frame %" PRIu64 ": %s/%s: %s\n", frame_number,
+               settings::Shown(capture_dir).c_str(), name.c_str(), error.c_str());
 }
 
 bool CaptureStopped() { return stopped; }

@@ -20,9 +20,10 @@ int OpenFolderForFiles(const std::string& dir, std::string* why_not);
 // other names) is left as it is and the write refused. False with the reason.
 bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error);
 
-// QUIB_CAPTURE: opens its folder for the run. False with the message to refuse the
-// setting with.
-bool OpenCapture(const std::string& dir, std::string* error);
+// QUIB_CAPTURE: opens its folder for the run, made if only its last part is
+// missing. False with the message to refuse the setting with, which starts with the
+// setting as the user wrote it (named: "--capture=DIR", "FILE:LINE: capture = DIR").
+bool OpenCapture(const std::string& dir, const std::string& named, std::string* error);
 // The file name of flip number frame_number: 000123.png; past 999,999 a letter for
 // each digit more than six (a1234567.png), so that names sort in frame order.
 std::string CaptureName(uint64_t frame_number);

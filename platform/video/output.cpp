@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "settings/table.h"
 #include "video/flip.h"
 #include "video/output_table.h"
 #if defined(__EMSCRIPTEN__)
@@ -29,8 +30,9 @@ constexpr OutputEntry kOutputs[] = {
     {"web", "the page", [](const OutputHost& host, std::string*) { return MakeWebOutput(host); }, false, true},
 #else
     {"window", "a window", nullptr, true, true},
+    // Never taken by itself: a run nobody can see must be asked for.
     {"headless", "nothing shown", [](const OutputHost& host, std::string*) { return MakeHeadlessOutput(host); }, false,
-     true},
+     false},
 #endif
 };
 
@@ -51,7 +53,7 @@ OutputHost& Host() {
 
 // Set when this process runs headless with no frame limit, so that nothing shows it
 // runs: it says how to stop it, and at the end how many frames it showed. A run with
-// a limit says neither; scripts read its standard error.
+// a limit says neither, nor does a quiet one.
 bool announced_headless = false;
 
 const char* Variable(const char* name) {
@@ -61,14 +63,21 @@ const char* Variable(const char* name) {
 
 bool DisplayNamed() { return Variable("DISPLAY") || Variable("WAYLAND_DISPLAY"); }
 
-// The display a window was tried on, for the message that says it can't be had.
+// The display a window was tried on, as the environment names it (escaped: the value
+// comes from outside); empty when none is named.
 std::string DisplayTried() {
   std::string tried;
   for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
     if (!Variable(name)) continue;
-    tried += (tried.empty() ? "" : " or ") + std::string(name) + "=" + Variable(name);
+    tried += (tried.empty() ? "" : " or ") + std::string(name) + "=" + settings::Shown(Variable(name));
   }
-  return tried.empty() ? "no DISPLAY or WAYLAND_DISPLAY is set" : tried;
+  return tried;
+}
+
+// Why there is no display, with what opening the window said (why_not), if anything.
+std::string NoDisplay(const std::string& why_not) {
+  if (!DisplayNamed()) return "no display: DISPLAY and WAYLAND_DISPLAY are unset";
+  return "no display at " + DisplayTried() + (why_not.empty() ? "" : " (" + why_not + ")");
 }
 
 std::unique_ptr<Output> Open(const OutputEntry& entry, std::string* why_not) {
@@ -83,11 +92,10 @@ std::unique_ptr<Output> Open(const OutputEntry& entry, std::string* why_not) {
 
 // The output asked for, or false with the refusal in *error.
 bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::string* error) {
-  const std::string refused = "quib: " + asked_by + " asks for " + entry.what + ", but ";
+  const std::string refused = "quib: " + asked_by + " asks for " + entry.what + ": ";
   // Without a display that is a refusal, not a quiet headless run.
-  const std::string no_display = "there is no display at " + DisplayTried();
   if (entry.needs_display && !DisplayNamed()) {
-    *error = refused + no_display;
+    *error = refused + NoDisplay("");
     return false;
   }
   std::string why_not;
@@ -99,36 +107,35 @@ bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::strin
 #endif
   Active() = Open(entry, &why_not);
   if (Active()) return true;
-  if (!entry.needs_display) *error = refused + why_not;
-  else *error = refused + no_display + (why_not.empty() ? "" : " (" + why_not + ")");
+  *error = refused + (entry.needs_display ? NoDisplay(why_not) : why_not);
   return false;
 }
 
-// The first automatic row that opens; *reason says why it was taken, *why_not what the
-// one before it said.
-void OpenAutomatic(std::string* reason, std::string* why_not) {
+// The first automatic row that opens; false, with the refusal in *error, when none
+// does: the reason for the last row tried that needs a display (none named, none
+// reachable, or its module can't be loaded), and that headless runs without one.
+bool OpenAutomatic(std::string* error) {
+  std::string refusal;
   for (const OutputEntry& entry : Table()) {
     if (!entry.automatic) continue;
     if (entry.needs_display && !DisplayNamed()) {
-      *reason = "no display was found";
+      refusal = NoDisplay("");
       continue;
     }
-    std::string failure;
-    Active() = Open(entry, &failure);
-    if (Active()) {
-      if (reason->empty()) *reason = entry.needs_display ? "a display was found" : "none was asked for";
-      return;
-    }
-    *why_not = failure;
+    std::string why_not;
 #if !defined(__EMSCRIPTEN__)
-    std::string unloaded;
-    if (!entry.open && !LoadOutputModule(entry.name, &unloaded)) {
-      *reason = "no " + std::string(entry.name);  // why_not says the module can't be loaded
+    if (!entry.open && !LoadOutputModule(entry.name, &why_not)) {
+      refusal = why_not;  // no display would mend that
       continue;
     }
 #endif
-    *reason = entry.needs_display ? "no display at " + DisplayTried() : "no " + std::string(entry.name);
+    Active() = Open(entry, &why_not);
+    if (Active()) return true;
+    refusal = entry.needs_display ? NoDisplay(why_not) : why_not;
   }
+  *error = "quib: " + (refusal.empty() ? std::string("no output can be opened") : refusal) +
+           "; --headless runs without a window";
+  return false;
 }
 
 }  // namespace
@@ -146,6 +153,12 @@ void SetOutputsForTesting(std::span<const OutputEntry> outputs) {
   Table() = outputs.empty() ? std::span<const OutputEntry>(kOutputs) : outputs;
 }
 
+std::string NoWindowLine(const std::string& why_not) {
+  const settings::Settings& s = settings::Current();
+  if (!s.video.empty()) return "quib: " + s.video_from + " asks for a window: " + NoDisplay(why_not);
+  return "quib: " + NoDisplay(why_not) + "; --headless runs without a window";
+}
+
 bool OutputHost::WakePending() const {
   if (wake_fd < 0) return false;
   pollfd wake{wake_fd, POLLIN, 0};
@@ -155,29 +168,25 @@ bool OutputHost::WakePending() const {
 bool OpenActiveOutput(const OutputHost& host, std::string* error) {
   Host() = host;
   const settings::Settings& s = settings::Current();
-  std::string why_not;
-  std::string reason;
   if (const OutputEntry* asked = s.video.empty() ? nullptr : FindOutput(s.video)) {
     if (!OpenAsked(*asked, s.video_from, error)) return false;
-    reason = s.video_from;
   } else {
-    OpenAutomatic(&reason, &why_not);
+    const bool opened = OpenAutomatic(error);
 #if !defined(__EMSCRIPTEN__)
-    // A module of another build is a broken installation, not a reason to go headless.
+    // A module of another build is a broken installation, not a missing display.
     if (const std::string foreign = ForeignModule(); !foreign.empty()) {
       Active().reset();
       *error = "quib: " + foreign;
       return false;
     }
 #endif
-    if (!Active()) {
-      *error = "quib: no output could be opened" + (why_not.empty() ? "" : ": " + why_not);
-      return false;
-    }
+    if (!opened) return false;
+    // Said only when the output was chosen for the user, and there was a choice.
+    const std::string display = DisplayTried();
+    if (!s.quiet && !display.empty())
+      std::fprintf(stderr, "quib: video output %s (%s)\n", Active()->Name(), display.c_str());
   }
-  std::fprintf(stderr, "quib: video output %s (%s%s%s)\n", Active()->Name(), reason.c_str(),
-               why_not.empty() ? "" : ": ", why_not.c_str());
-  announced_headless = s.escape_after == 0 && std::string_view(Active()->Name()) == "headless";
+  announced_headless = !s.quiet && s.escape_after == 0 && std::string_view(Active()->Name()) == "headless";
   if (announced_headless) {
     std::fprintf(stderr, "quib: showing nothing and running until stopped: Ctrl+C ends it\n");
   }

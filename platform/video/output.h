@@ -85,8 +85,15 @@ class Output {
 };
 
 // Chooses and opens the output from settings::Current(), saying which in one line on
-// standard error. False, with a message, when QUIB_VIDEO=window can't be had.
+// standard error when it was chosen for the user. False, with the one line to refuse
+// the run with (status 2), when the output asked for can't be had, or none was asked
+// for and no window can be: a run nobody sees is never started.
 bool OpenActiveOutput(const OutputHost& host, std::string* error);
+// The line that refuses a run whose window can't be had: which display was tried (or
+// that none is named) with why_not, what opening the window said, and that --headless
+// runs without one, or the request that asked for the window. The caller prints it
+// and exits with status 2 (a window's start-up that fails late ends the same way).
+std::string NoWindowLine(const std::string& why_not);
 // The output of this process; headless when none was opened (tests).
 Output& ActiveOutput();
 // What the active output was opened with; empty when none was opened.

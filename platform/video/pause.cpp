@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "settings/settings.h"
 #include "video/flip.h"
 #include "video/screenshot.h"
 #include "video/title_feedback.h"
@@ -27,7 +28,8 @@ bool Paused() { return paused; }
 
 HRESULT HoldWhilePaused(const Frame& frame) {
   if (!paused) return DD_OK;
-  std::fprintf(stderr, "quib: paused at frame %" PRIu64 " (Pause resumes)\n", FrameCount());
+  const bool quiet = settings::Current().quiet;
+  if (!quiet) std::fprintf(stderr, "quib: paused at frame %" PRIu64 " (Pause resumes)\n", FrameCount());
   SetTitleState(TitleState::Paused, true);
   int title_ms = RefreshTitle();  // until the title's note runs out
   HRESULT result = DD_OK;
@@ -45,7 +47,7 @@ HRESULT HoldWhilePaused(const Frame& frame) {
   paused = false;
   SetTitleState(TitleState::Paused, false);
   RefreshTitle();
-  std::fprintf(stderr, "quib: resumed at frame %" PRIu64 "\n", FrameCount());
+  if (!quiet) std::fprintf(stderr, "quib: resumed at frame %" PRIu64 "\n", FrameCount());
   return result;
 }
 

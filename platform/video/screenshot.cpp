@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "kernel/user_dirs.h"
+#include "settings/settings.h"
+#include "settings/table.h"
 #include "video/capture.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"
@@ -61,13 +63,17 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
                                            ScreenshotName(local, frame_number), frame, &error);
   NoteInTitle(path.empty() ? "screenshot not saved" : "screenshot saved");
   if (path.empty()) {
-    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not written: %s\n", frame_number, error.c_str());
+    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not written: %s\n", frame_number,
+                 settings::Shown(error).c_str());
     return;
   }
   // A folder passed over is said, or the shot would seem lost.
   if (!error.empty())
-    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not in %s\n", frame_number, error.c_str());
-  std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 ": %s\n", frame_number, path.c_str());
+    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not in %s\n", frame_number,
+                 settings::Shown(error).c_str());
+  if (!settings::Current().quiet) {
+    std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 ": %s\n", frame_number, settings::Shown(path).c_str());
+  }
 }
 
 std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir) {

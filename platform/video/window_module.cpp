@@ -3,11 +3,13 @@
 #include "video/window_module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
 
 #include "kernel/executable_path.h"
+#include "settings/table.h"
 
 namespace video {
 namespace {
@@ -39,12 +41,14 @@ Loaded Load(std::string_view output) {
   std::string unknown;
   const std::vector<std::string> folders = ModuleFolders(&unknown);
   if (folders.empty()) return {nullptr, "the " + std::string(output) + " module can't be looked for: " + unknown};
-  std::string tried;
+  std::string searched, reasons;
   for (const std::string& folder : folders) {
+    searched += (searched.empty() ? "" : " and ") + settings::Shown(folder + "/");
     const std::string candidate = folder + "/" + file;
+    if (access(candidate.c_str(), F_OK) != 0) continue;  // not there: the folders searched say so
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      tried += std::string(tried.empty() ? "" : "; ") + dlerror();
+      reasons += std::string("; ") + settings::Shown(dlerror());
       continue;
     }
     const auto* stamp = static_cast<const ModuleStamp*>(dlsym(module, kModuleStampName));
@@ -55,7 +59,8 @@ Loaded Load(std::string_view output) {
     if (!entry) return Foreign(candidate, "it has no " + entry_name);
     return {reinterpret_cast<ModuleEntry>(entry), {}};
   }
-  return {nullptr, "the " + std::string(output) + " module can't be loaded: " + tried};
+  return {nullptr,
+          "the " + std::string(output) + " module " + file + " can't be loaded (searched " + searched + ")" + reasons};
 }
 
 ModuleEntry LoadEntry(std::string_view output, std::string* why_not) {

@@ -18,12 +18,13 @@ quib=$1
 skip_without_xvfb
 command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
 
-# presents NAME LINE COMMAND...: the demo under COMMAND says LINE (what presents and
-# why), and ends by QUIB_ESCAPE_AFTER with status 0.
+# presents NAME LINE COMMAND...: the demo under COMMAND, asked for the GPU path as
+# typed (--present=gpu), says LINE (what presents and why, naming the option), and
+# ends by QUIB_ESCAPE_AFTER with status 0.
 presents() {
   local name=$1 line=$2 before=$failures
   shift 2
-  timeout -s KILL 60 env QUIB_VIDEO=window QUIB_PRESENT=gpu QUIB_ESCAPE_AFTER=30 "$@" "$quib" >/dev/null \
+  timeout -s KILL 60 env QUIB_VIDEO=window QUIB_ESCAPE_AFTER=30 "$@" "$quib" --present=gpu >/dev/null \
     2>"$work/$name.err"
   local code=$?
   [ "$code" -eq 0 ] || fail "$name: exit $code"
@@ -39,17 +40,17 @@ if ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null; then
   echo "skipped: address-limit (a sanitizer build)"
 else
   presents address-limit \
-    "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under an address-space limit" \
+    "quib: present surface (--present=gpu, but the GL driver is not loaded under an address-space limit" \
     prlimit --as=$((600 << 20)) --
 fi
 # 256 KB is well under the driver's 1 MB and still room for the sanitizer build's
 # larger frames: at 32 KB its dlopen of the window module overflowed now and then.
 presents small-stack \
-  "quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a stack limit under 1 MB" \
+  "quib: present surface (--present=gpu, but the GL driver is not loaded under a stack limit under 1 MB" \
   prlimit --stack=262144 --
 # A limit on threads binds root not at all: as root the run is nobody's, with a home
 # of its own and no settings file.
-thread_limit="quib: present surface (QUIB_PRESENT=gpu, but the GL driver is not loaded under a limit on threads"
+thread_limit="quib: present surface (--present=gpu, but the GL driver is not loaded under a limit on threads"
 if [ "$(id -u)" -ne 0 ]; then
   presents thread-limit "$thread_limit" prlimit --nproc=1 --
 elif ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$quib"; then
@@ -60,7 +61,7 @@ else
   presents thread-limit "$thread_limit" \
     HOME="$work/nobody" setpriv --reuid=65534 --regid=65534 --clear-groups -- prlimit --nproc=1 --
 fi
-presents no-gl-driver "quib: present gpu (QUIB_PRESENT=gpu: software, a software rasteriser)" \
+presents no-gl-driver "quib: present gpu (--present=gpu: software, a software rasteriser)" \
   LIBGL_DRIVERS_PATH=/nonexistent
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null

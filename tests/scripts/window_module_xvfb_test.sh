@@ -47,7 +47,9 @@ maps_of window QUIB_VIDEO=window
 for library in 'quib-window\.so' 'libSDL2'; do
   grep -q "$library" "$work/window.maps" || fail "a run in a window does not map $library"
 done
-grep -q "video output window" "$work/window.err" || fail "the window run did not open a window: $(cat "$work/window.err")"
+# Asked for a window, it says only how it presents (chosen for it: QUIB_PRESENT is auto).
+grep -q "^quib: present " "$work/window.err" || fail "the window run did not present: $(cat "$work/window.err")"
+grep -q "video output" "$work/window.err" && fail "a window asked for is announced: $(cat "$work/window.err")"
 [ "$status" -eq 0 ] && echo "ok: a run in a window loads the module and SDL2 and draws its 240 frames"
 
 exit $status

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The X server killed under the demo at ten moments: five spread over its set-up
 # (counted from the start) and five over its first frames (counted by the frames it
-# captured). Every run ends within 2 s of the kill with status 0 or 1, never by a
-# signal; Xlib's default handlers never speak (they would exit from inside Xlib); and
+# captured). Every run ends within 2 s of the kill with status 0 or 1 (or 2, with the
+# one line that says there is no display, when the server went before it was
+# reached), never by a signal; Xlib's default handlers never speak (they would exit from inside Xlib); and
 # an end with status 1 says why, with the set-up's or the flip's message.
 # labels: end-to-end window slow
 #   $1: the quib executable  $2: the source tree
@@ -55,7 +56,12 @@ kill_at() {
   wait "$quib_pid"
   local code=$?
   quib_pid=
-  [ "$code" -le 1 ] || fail "$name: exit $code"
+  if [ "$code" -eq 2 ]; then
+    [[ "$(cat "$work/$name.err")" == "quib: no display at DISPLAY="*"; --headless runs without a window" ]] ||
+      fail "$name: exit 2 without the no-display line"
+  else
+    [ "$code" -le 1 ] || fail "$name: exit $code"
+  fi
   if grep -E "X Error of failed request|XIO: |\[xcb\]" "$work/$name.err" >/dev/null; then
     fail "$name: Xlib spoke: $(grep -E "X Error|XIO|xcb" "$work/$name.err" | head -2)"
   fi

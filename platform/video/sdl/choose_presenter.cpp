@@ -22,6 +22,12 @@ std::string RendererSaid(bool made, const std::string& renderer) {
   return made || !renderer.empty() ? renderer : "no renderer can be made";
 }
 
+// The request as the user wrote it ("--present=gpu", "FILE:LINE: present = gpu").
+std::string Asked(const char* value) {
+  const std::string named = settings::Named(settings::Current(), "present");
+  return named.empty() ? std::string("present = ") + value : named;
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present wanted, bool vsync,
@@ -33,18 +39,22 @@ std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present
   switch (wanted) {
     case settings::Present::Surface:
       presenter = MakeSurfacePresenter(window, &no_surface);
-      *said = "QUIB_PRESENT=surface";
-      if (presenter) return presenter;
+      *said = Asked("surface");
+      if (presenter) {
+        said->clear();  // as asked: nothing to say
+        return presenter;
+      }
       presenter = Renderer(window, vsync, &renderer, &software);
       *said += ", but the window has no surface (" + no_surface + "); " + RendererSaid(presenter != nullptr, renderer);
       return presenter;
     case settings::Present::Gpu:
       presenter = Renderer(window, vsync, &renderer, &software);
       if (presenter) {
-        *said = "QUIB_PRESENT=gpu: " + renderer + (software ? ", a software rasteriser" : "");
+        // As asked; a software rasteriser is worth a word.
+        *said = software ? Asked("gpu") + ": " + renderer + ", a software rasteriser" : "";
         return presenter;
       }
-      *said = "QUIB_PRESENT=gpu, but " + RendererSaid(false, renderer);
+      *said = Asked("gpu") + ", but " + RendererSaid(false, renderer);
       presenter = MakeSurfacePresenter(window, &no_surface);
       if (!presenter) *said += ", and the window has no surface (" + no_surface + ")";
       return presenter;

@@ -16,7 +16,8 @@
 namespace video {
 
 // The presenter for the window; null when neither can be had. *said is the start-up
-// line's reason ("auto: no GPU device was found").
+// line's reason ("auto: no GPU device was found"); empty when it is what was asked
+// for and there is nothing to say.
 std::unique_ptr<Presenter> ChoosePresenter(SDL_Window* window, settings::Present wanted, bool vsync, std::string* said);
 
 }  // namespace video

@@ -159,7 +159,8 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     RestoreMode();
     return DDERR_GENERIC;
   }
-  std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
+  // Said when it was chosen for the user, or is not quite what was asked for.
+  if (!said.empty() && !s.quiet) std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
   can_vsync_ = s.vsync && presenter_->OffersVsync();
   vsync_ = can_vsync_;
   ChooseWindowedSize(usable);
@@ -197,7 +198,8 @@ void WindowOutput::StartPacing() {
   if (want_vsync != vsync_ && presenter_->SetVsync(want_vsync)) {
     vsync_ = want_vsync;
   }
-  if (s.vsync && host_hz <= 0) std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
+  if (s.vsync && host_hz <= 0 && !s.quiet)
+    std::fprintf(stderr, "quib: the display reports no refresh rate; a timer paces flips\n");
   const double emulated_hz = s.refresh_host ? 0 : (s.refresh_hz > 0 ? s.refresh_hz : 60);
   pacer_.emplace(PacingSettings{emulated_hz, vsync_, host_hz});
 }
@@ -257,7 +259,7 @@ HRESULT WindowOutput::Present(const Frame& frame) {
     }
     if (vsync_) pacer_->Presented(MonotonicNanoseconds());
   }
-  if (was_locked && !pacer_->locked_to_vsync()) {
+  if (was_locked && !pacer_->locked_to_vsync() && !settings::Current().quiet) {
     std::fprintf(stderr, "quib: presents don't wait for the display's refresh; a timer paces flips\n");
   }
   return DD_OK;
@@ -349,7 +351,7 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
       return true;
     case KeyAction::NextScale:
       scale_ = NextScale(scale_);
-      std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
+      if (!settings::Current().quiet) std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
       NoteInTitle(std::string("scale ") + ScaleName(scale_));
       redraw_ = true;
       return true;

@@ -6,8 +6,8 @@
 
 namespace video {
 
-bool OpenCapture(const std::string& dir, std::string* error) {
-  *error = "quib: QUIB_CAPTURE=" + dir + ": a page has no folder to write frames into";
+bool OpenCapture(const std::string&, const std::string& named, std::string* error) {
+  *error = "quib: " + named + ": a page has no folder to write frames into";
   return false;
 }
 
