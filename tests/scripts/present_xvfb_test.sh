@@ -120,7 +120,13 @@ start_x 2200x1700
 
 for present in auto gpu surface; do
   start "$present" QUIB_PRESENT="$present" || continue
-  grep -q "^quib: present" "$work/$present.err" || fail "$present: no line says how the window presents"
+  # A path chosen for the run, or not quite the one asked for (llvmpipe for gpu), is
+  # said; the surface as asked is not.
+  if [ "$present" = surface ]; then
+    grep -q "^quib: present" "$work/$present.err" && fail "$present: the path asked for is announced"
+  else
+    grep -q "^quib: present" "$work/$present.err" || fail "$present: no line says how the window presents"
+  fi
   for scale in 1 2 3; do
     resize "$present" "$((640 * scale))x$((480 * scale))"
     hold "$present"
@@ -144,13 +150,14 @@ for present in auto gpu surface; do
 done
 
 # The choice said at start: on llvmpipe auto takes the surface; each forced path is
-# the one asked for.
+# the one asked for (gpu says it is llvmpipe's, a software rasteriser).
 grep -q "^quib: present surface (auto: " "$work/auto.err" && echo "ok: auto presents through the surface here" ||
   fail "auto did not choose the surface on a software rasteriser: $(grep present "$work/auto.err")"
 grep -q "^quib: present gpu (QUIB_PRESENT=gpu: opengl on llvmpipe" "$work/gpu.err" &&
   echo "ok: QUIB_PRESENT=gpu presents through the renderer, on llvmpipe" ||
   fail "QUIB_PRESENT=gpu: $(grep present "$work/gpu.err")"
-grep -q "^quib: present surface (QUIB_PRESENT=surface)" "$work/surface.err" || fail "QUIB_PRESENT=surface: $(grep present "$work/surface.err")"
+# The surface as asked says nothing; had it fallen back to the renderer, it would say so.
+grep -q "^quib: present" "$work/surface.err" && fail "QUIB_PRESENT=surface: $(grep present "$work/surface.err")"
 
 # The fit on both paths: wherever the two runs held the same frame, the same bytes.
 compared=0

@@ -102,7 +102,7 @@ for row in "${rows[@]}"; do
           fail "$name: the folder holds: $(ls -A "$frames" | tr '\n' ' ')"
       else
         [ "$code" -eq 2 ] || fail "$name: exit $code, wanted 2"
-        grep -qx "quib: QUIB_CAPTURE=$frames: $want" "$work/$name.err" ||
+        grep -qx "quib: --capture=$frames: $want" "$work/$name.err" ||
           fail "$name: not refused as \"$want\": $(cat "$work/$name.err")"
       fi
       chmod 0755 "$frames"
