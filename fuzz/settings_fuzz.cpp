@@ -91,6 +91,7 @@ const Grammar kGrammar[] = {
     {"QUIB_WINDOWED", [](const std::string& v) { return Matches(v, "[01]"); }},
     {"QUIB_VSYNC", [](const std::string& v) { return Matches(v, "[01]"); }},
     {"QUIB_FAULT_CALLS", [](const std::string& v) { return Matches(v, "[01]"); }},
+    {"QUIB_QUIET", [](const std::string& v) { return Matches(v, "[01]"); }},
     {"QUIB_SCALE", [](const std::string& v) { return Matches(v, "auto|integer|fit"); }},
     {"QUIB_PRESENT", [](const std::string& v) { return Matches(v, "auto|gpu|surface"); }},
     {"QUIB_REFRESH", RefreshValid},

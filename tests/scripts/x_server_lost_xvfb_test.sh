@@ -57,7 +57,8 @@ kill_at() {
   local code=$?
   quib_pid=
   if [ "$code" -eq 2 ]; then
-    [[ "$(cat "$work/$name.err")" == "quib: no display at DISPLAY="*"; --headless runs without a window" ]] ||
+    # Its last line; the first may say the connection went in the middle of set-up.
+    [[ "$(tail -1 "$work/$name.err")" == "quib: no display at DISPLAY="*"; --headless runs without a window" ]] ||
       fail "$name: exit 2 without the no-display line"
   else
     [ "$code" -le 1 ] || fail "$name: exit $code"
