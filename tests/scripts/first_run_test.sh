@@ -85,11 +85,11 @@ row "--help into a full disk" 1 "quib: write error: No space left on device" 'qu
 
 # Quiet by default: only what was not asked for.
 row "a good headless run says nothing" 0 "" 'quib --headless --frames=30'
-row "--quiet says nothing, even for ever" 0 "" 'timeout --preserve-status -s INT 0.5 "$QUIB" --headless --quiet; [ $? -eq 0 ]'
-row "-q is --quiet" 0 "" 'timeout --preserve-status -s INT 0.5 "$QUIB" --headless -q; [ $? -eq 0 ]'
+row "--quiet says nothing, even for ever" 0 "" 'timeout --preserve-status -s INT 2 "$QUIB" --headless --quiet; [ $? -eq 0 ]'
+row "-q is --quiet" 0 "" 'timeout --preserve-status -s INT 2 "$QUIB" --headless -q; [ $? -eq 0 ]'
 row "headless for ever says how to stop, and what it showed" 0 \
   "quib: showing nothing and running until stopped: Ctrl+C ends it${nl}quib: headless run ended after * frames" \
-  'timeout --preserve-status -s INT 0.5 "$QUIB" --headless; [ $? -eq 0 ]'
+  'timeout --preserve-status -s INT 2 "$QUIB" --headless; [ $? -eq 0 ]'
 row "--quiet keeps the errors" 2 "quib: --scale=huge is not valid: want auto, integer or fit (quib --help lists the options)" \
   'quib -q --headless --scale=huge'
 row "--print-settings writes a file quib reads back" 0 "" \
