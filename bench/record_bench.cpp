@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   for (const Format& f : formats) {
     const std::string path = std::string(folder) + "/clip." + f.name;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const video::ClipSpec spec{f.format, 640, 480, 2, 60, live};
-    std::unique_ptr<video::ClipEncoder> encoder = fd >= 0 ? video::OpenClipEncoder(spec, fd, &error) : nullptr;
+    const video::ClipParams params{f.format, 640, 480, 2, 60, live};
+    std::unique_ptr<video::ClipEncoder> encoder = fd >= 0 ? video::OpenClipEncoder(params, fd, &error) : nullptr;
     if (!encoder) {
       std::fprintf(stderr, "quib-record-bench: %s: %s\n", f.name, error.c_str());
       return 1;

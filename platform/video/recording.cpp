@@ -50,7 +50,7 @@ class Clip {
   // Takes the open folder the clip goes into; shown is the path to say.
   Clip(int dir_fd, std::string name, std::string shown, ClipFormat format)
       : folder_{dir_fd}, name_(std::move(name)), shown_(std::move(shown)) {
-    spec_ = {format, 0, 0, settings::Current().record_scale, RefreshHz()};
+    params_ = {format, 0, 0, settings::Current().record_scale, RefreshHz()};
   }
   ~Clip() {
     if (worker_.joinable()) Finish(nullptr);
@@ -98,7 +98,7 @@ class Clip {
   WholeFile file_;
   std::string name_, shown_;
   bool hold_ = true;
-  ClipSpec spec_{};
+  ClipParams params_{};
   uint64_t first_frame_ = 0;
   uint64_t kept_ = 0, dropped_ = 0;
 
@@ -116,9 +116,9 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
   first_frame_ = frame_number;
   // A window leaves a frame out rather than hold the flip; headless, the flip waits.
   hold_ = std::string_view(ActiveOutput().Name()) == "headless";
-  spec_.live = !hold_;
-  spec_.width = frame.width;
-  spec_.height = frame.height;
+  params_.live = !hold_;
+  params_.width = frame.width;
+  params_.height = frame.height;
   for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   // The worker takes no signal: they stay the main thread's, which ends the run.
   sigset_t all, before;
@@ -131,7 +131,7 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
 bool Clip::Add(uint64_t frame_number, const Frame& frame) {
   if (failed()) return false;
   if (!worker_.joinable()) Start(frame, frame_number);
-  if (frame.width != spec_.width || frame.height != spec_.height) {
+  if (frame.width != params_.width || frame.height != params_.height) {
     Fail("the display changed its size");
     return false;
   }
@@ -175,8 +175,8 @@ void Clip::Work() {
     lock.unlock();
     std::string error;
     if (!failed()) {
-      if (!encoder) encoder = OpenClipEncoder(spec_, file_.fd(), &error);
-      if (!encoder || !encoder->Add({slot.pixels.data(), spec_.width, slot.palette, slot.index}, &error)) Fail(error);
+      if (!encoder) encoder = OpenClipEncoder(params_, file_.fd(), &error);
+      if (!encoder || !encoder->Add({slot.pixels.data(), params_.width, slot.palette, slot.index}, &error)) Fail(error);
     }
     lock.lock();
     head_ = (head_ + 1) % kQueuedFrames;

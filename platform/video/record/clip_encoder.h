@@ -15,7 +15,7 @@ namespace video {
 
 enum class ClipFormat { Apng, Gif, Webm, Mp4 };
 
-struct ClipSpec {
+struct ClipParams {
   ClipFormat format;
   int width;  // the frames' size in pixels
   int height;
@@ -47,6 +47,6 @@ class ClipEncoder {
 // what a recording needs before it starts. False with the reason.
 bool ClipFormatAvailable(ClipFormat format, std::string* why_not);
 // Starts the clip into the open file fd (positioned at its start). Null with the reason.
-std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipSpec& spec, int fd, std::string* error);
+std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipParams& params, int fd, std::string* error);
 
 }  // namespace video

@@ -73,7 +73,7 @@ int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
 
 class FfmpegClipEncoder final : public ClipEncoder {
  public:
-  FfmpegClipEncoder(const Ffmpeg& lib, const ClipSpec& spec, int fd) : lib_(lib), spec_(spec), fd_(fd) {}
+  FfmpegClipEncoder(const Ffmpeg& lib, const ClipParams& params, int fd) : lib_(lib), params_(params), fd_(fd) {}
 
   ~FfmpegClipEncoder() override {
     lib_.av_packet_free(&packet_);
@@ -97,7 +97,7 @@ class FfmpegClipEncoder final : public ClipEncoder {
   bool WriteFailed(std::string* error) const;
 
   const Ffmpeg& lib_;
-  ClipSpec spec_;
+  ClipParams params_;
   int fd_;
   AVRational time_base_{};
   AVFormatContext* muxer_ = nullptr;
@@ -155,7 +155,7 @@ bool BuildIndexMap(const PALETTEENTRY* palette, bool transparent_zero, uint8_t* 
 }
 
 bool FfmpegClipEncoder::Open(std::string* error) {
-  const FormatNames names = NamesOf(spec_.format);
+  const FormatNames names = NamesOf(params_.format);
   if (lib_.avformat_alloc_output_context2(&muxer_, nullptr, names.muxer, nullptr) < 0 || !muxer_) {
     *error = std::string("FFmpeg has no ") + names.muxer + " muxer";
     return false;
@@ -171,7 +171,7 @@ bool FfmpegClipEncoder::Open(std::string* error) {
   muxer_->pb = io_;
   muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
   // One refresh a tick; GIF ticks at its own rate.
-  time_base_ = spec_.format == ClipFormat::Gif ? AVRational{1, kGifRate} : RefreshTick(spec_.refresh_hz);
+  time_base_ = params_.format == ClipFormat::Gif ? AVRational{1, kGifRate} : RefreshTick(params_.refresh_hz);
   if (!OpenEncoder(error)) return false;
   stream_ = lib_.avformat_new_stream(muxer_, nullptr);
   if (!stream_ || lib_.avcodec_parameters_from_context(stream_->codecpar, codec_) < 0) {
@@ -182,8 +182,8 @@ bool FfmpegClipEncoder::Open(std::string* error) {
   stream_->avg_frame_rate = AVRational{time_base_.den, time_base_.num};
   AVDictionary* options = nullptr;
   // Both picture formats loop, as an animation on a page is expected to.
-  if (spec_.format == ClipFormat::Apng) lib_.av_dict_set(&options, "plays", "0", 0);
-  if (spec_.format == ClipFormat::Gif) lib_.av_dict_set(&options, "loop", "0", 0);
+  if (params_.format == ClipFormat::Apng) lib_.av_dict_set(&options, "plays", "0", 0);
+  if (params_.format == ClipFormat::Gif) lib_.av_dict_set(&options, "loop", "0", 0);
   const int written = lib_.avformat_write_header(muxer_, &options);
   lib_.av_dict_free(&options);
   if (written < 0) {
@@ -194,7 +194,7 @@ bool FfmpegClipEncoder::Open(std::string* error) {
 }
 
 bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
-  const FormatNames names = NamesOf(spec_.format);
+  const FormatNames names = NamesOf(params_.format);
   const AVCodec* codec = lib_.avcodec_find_encoder_by_name(names.encoder);
   if (!codec) {
     *error = std::string("FFmpeg has no ") + names.encoder + " encoder";
@@ -207,10 +207,10 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     *error = "out of memory";
     return false;
   }
-  const bool indexed = Indexed(spec_.format);
-  const int scale = indexed ? 1 : spec_.scale;
-  codec_->width = spec_.width * scale;
-  codec_->height = spec_.height * scale;
+  const bool indexed = Indexed(params_.format);
+  const int scale = indexed ? 1 : params_.scale;
+  codec_->width = params_.width * scale;
+  codec_->height = params_.height * scale;
   codec_->pix_fmt = indexed ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
   codec_->time_base = time_base_;
   codec_->framerate = AVRational{time_base_.den, time_base_.num};
@@ -222,28 +222,28 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->colorspace = AVCOL_SPC_BT709;
     codec_->color_primaries = AVCOL_PRI_BT709;
     codec_->color_trc = AVCOL_TRC_BT709;
-    codec_->gop_size = 4 * static_cast<int>(std::lround(spec_.refresh_hz));  // a key frame every 4 s to seek to
-    codec_->thread_count = 0;                                                // as many as the encoder likes
+    codec_->gop_size = 4 * static_cast<int>(std::lround(params_.refresh_hz));  // a key frame every 4 s to seek to
+    codec_->thread_count = 0;                                                  // as many as the encoder likes
   }
-  if (spec_.format == ClipFormat::Apng && spec_.live) {
+  if (params_.format == ClipFormat::Apng && params_.live) {
     // The encoder deflates each frame six ways to keep the smallest; at zlib's
     // fastest a window's clip keeps more of its frames, at some 50% more bytes.
     codec_->compression_level = 1;
   }
-  if (spec_.format == ClipFormat::Mp4) {
+  if (params_.format == ClipFormat::Mp4) {
     // Flat colours and hard edges: near-lossless costs little, and veryfast keeps a
     // window's 60 flips a second on a few cores.
     lib_.av_dict_set(&options, "preset", "veryfast", 0);
     lib_.av_dict_set(&options, "crf", "18", 0);
-  } else if (spec_.format == ClipFormat::Webm) {
+  } else if (params_.format == ClipFormat::Webm) {
     // Constant quality, in rows on threads. Where the flip waits for the encoder,
     // libvpx's good mode: a third of the real-time mode's bytes at a better PSNR, at
     // some 28 ms a frame. A window can't wait that long: the real-time mode at its
     // fastest keeps up there.
     codec_->bit_rate = 0;
-    lib_.av_dict_set(&options, "crf", spec_.live ? "32" : "30", 0);
-    lib_.av_dict_set(&options, "deadline", spec_.live ? "realtime" : "good", 0);
-    lib_.av_dict_set(&options, "cpu-used", spec_.live ? "8" : "5", 0);
+    lib_.av_dict_set(&options, "crf", params_.live ? "32" : "30", 0);
+    lib_.av_dict_set(&options, "deadline", params_.live ? "realtime" : "good", 0);
+    lib_.av_dict_set(&options, "cpu-used", params_.live ? "8" : "5", 0);
     lib_.av_dict_set(&options, "row-mt", "1", 0);
   }
   const int opened = lib_.avcodec_open2(codec_, codec, &options);
@@ -270,16 +270,16 @@ bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
     *error = Said(lib_, "the clip's frame can't be written", writable);
     return false;
   }
-  if (Indexed(spec_.format)) {
+  if (Indexed(params_.format)) {
     if (!MapPalette(frame.palette, error)) return false;
-    for (int y = 0; y < spec_.height; ++y) {
+    for (int y = 0; y < params_.height; ++y) {
       const uint8_t* source = frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch;
       uint8_t* target = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
-      for (int x = 0; x < spec_.width; ++x) target[x] = index_map_[source[x]];
+      for (int x = 0; x < params_.width; ++x) target[x] = index_map_[source[x]];
     }
     std::memcpy(frame_->data[1], clip_palette_, sizeof clip_palette_);
   } else {
-    IndexedToYuv420(frame.pixels, frame.pitch, spec_.width, spec_.height, frame.palette, spec_.scale,
+    IndexedToYuv420(frame.pixels, frame.pitch, params_.width, params_.height, frame.palette, params_.scale,
                     {frame_->data[0], frame_->linesize[0], frame_->data[1], frame_->linesize[1], frame_->data[2],
                      frame_->linesize[2]});
   }
@@ -288,11 +288,11 @@ bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
 
 bool FfmpegClipEncoder::MapPalette(const PALETTEENTRY* palette, std::string* error) {
   if (palette_mapped_ && std::memcmp(palette, frame_palette_, sizeof frame_palette_) == 0) return true;
-  if (palette_mapped_ && spec_.format == ClipFormat::Apng) {
+  if (palette_mapped_ && params_.format == ClipFormat::Apng) {
     *error = "the display's palette changed, and an APNG file holds one palette";
     return false;
   }
-  if (!BuildIndexMap(palette, spec_.format == ClipFormat::Apng, index_map_, clip_palette_)) {
+  if (!BuildIndexMap(palette, params_.format == ClipFormat::Apng, index_map_, clip_palette_)) {
     *error = "the palette has 256 different colours, and an exact APNG needs one index to spare";
     return false;
   }
@@ -303,9 +303,9 @@ bool FfmpegClipEncoder::MapPalette(const PALETTEENTRY* palette, std::string* err
 
 bool FfmpegClipEncoder::Add(const ClipFrame& frame, std::string* error) {
   int64_t pts = static_cast<int64_t>(frame.index);
-  if (spec_.format == ClipFormat::Gif) {
-    if (!GifKeeps(frame.index, spec_.refresh_hz, last_gif_step_)) return true;
-    pts = last_gif_step_ = GifStep(frame.index, spec_.refresh_hz);
+  if (params_.format == ClipFormat::Gif) {
+    if (!GifKeeps(frame.index, params_.refresh_hz, last_gif_step_)) return true;
+    pts = last_gif_step_ = GifStep(frame.index, params_.refresh_hz);
   }
   if (!Fill(frame, error)) return false;
   frame_->pts = pts;
@@ -366,10 +366,10 @@ bool ClipFormatAvailable(ClipFormat format, std::string* why_not) {
   return true;
 }
 
-std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipSpec& spec, int fd, std::string* error) {
+std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipParams& params, int fd, std::string* error) {
   const Ffmpeg* lib = LoadFfmpeg(error);
   if (!lib) return nullptr;
-  auto encoder = std::make_unique<FfmpegClipEncoder>(*lib, spec, fd);
+  auto encoder = std::make_unique<FfmpegClipEncoder>(*lib, params, fd);
   if (!encoder->Open(error)) return nullptr;
   return encoder;
 }

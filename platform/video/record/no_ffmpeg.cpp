@@ -11,8 +11,8 @@ bool ClipFormatAvailable(ClipFormat, std::string* why_not) {
   return false;
 }
 
-std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipSpec& spec, int fd, std::string* error) {
-  (void)spec;
+std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipParams& params, int fd, std::string* error) {
+  (void)params;
   (void)fd;
   ClipFormatAvailable(ClipFormat::Apng, error);
   return nullptr;
