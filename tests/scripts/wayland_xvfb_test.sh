@@ -9,7 +9,8 @@
 # presents gives the real reason the window has no surface, and the window's app id
 # is the desktop entry's. Then weston's headless back end, which has no seat (SDL
 # 2.26's Wayland driver crashes in SDL_Init there): --window is refused with status
-# 2, and a run that asked for nothing is not killed.
+# 2, and a run that asked for nothing ends in the no-display refusal, status 2,
+# naming the crash; neither is killed.
 # The demo runs at 4 Hz and is stopped (SIGSTOP) for each screenshot.
 # labels: end-to-end window pixels
 #   $1: the quib executable  $2: the source tree
@@ -185,12 +186,10 @@ for request in --window none; do
   elif [ "$request" = --window ]; then
     [ "$code" -eq 2 ] && echo "ok: seatless, --window: refused with status 2: $(tail -1 "$work/seatless.err")" ||
       fail "seatless, --window: status $code, not 2"
-  elif [ "$code" -eq 2 ] || { [ "$code" -eq 0 ] && grep -q "^quib: video output headless" "$work/seatless.err"; }; then
-    # No display to be had: refused, or (as before runs nobody can see were refused)
-    # headless, saying why.
-    echo "ok: seatless, no request: status $code: $(grep 'SDL crashed' "$work/seatless.err")"
+  elif [ "$code" -eq 2 ] && grep -q "^quib: no display at WAYLAND_DISPLAY=quib-seatless (SDL crashed" "$work/seatless.err"; then
+    echo "ok: seatless, no request: the no-display refusal, status 2: $(grep 'SDL crashed' "$work/seatless.err")"
   else
-    fail "seatless, no request: status $code: $(cat "$work/seatless.err")"
+    fail "seatless, no request: status $code, not the no-display refusal: $(cat "$work/seatless.err")"
   fi
 done
 stop_weston
