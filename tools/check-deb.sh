@@ -6,7 +6,7 @@
 #   tools/check-deb.sh [DIR]   the package in DIR (build-deb/)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir=${1:-$top/build-deb}
+dir=$(realpath "${1:-$top/build-deb}")
 deb=$(echo "$dir"/quib_*.deb)
 [[ -f "$deb" ]] || { echo "quib: no package in $dir; tools/build-deb.sh makes it" >&2; exit 1; }
 installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | sed -n 's/^ii  *//p' | sort; }
