@@ -489,7 +489,7 @@ void WindowOutput::WindowVisible(bool visible) {
 
 void WindowOutput::SetTitleFeedback(const std::string& words) {
   title_words_ = words;
-  if (!window_ || X11ConnectionLost()) return;
+  if (!window_ || X11ConnectionLost() || X11WindowGone()) return;
   if (words.empty()) {
     SetWindowTitle(window_, title_, title_);
     return;

@@ -28,6 +28,7 @@ SetIOErrorExitHandler set_exit_handler = nullptr;
 pid_t handlers_pid = 0;                     // the process that armed them, not a child SDL forked
 int connection_fd = -1;                     // the window's X connection, once there is a window
 SDL_Window* watched_window = nullptr;       // that window
+Window forgotten_window = 0;                // its X window once ForgetX11Window let it go
 std::atomic<bool> window_destroyed{false};  // by another client
 std::atomic<bool> destroy_told{false};      // TakeX11WindowDestroyed said so
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGABRT};
@@ -70,7 +71,9 @@ Window WatchedWindowId() {
 int OnXError(Display*, XErrorEvent* event) {
   // The window another client destroyed: its error may come before its DestroyNotify
   // is read, and what is still asked of it before the run ends fails the same way.
-  if (event->resourceid != 0 && event->resourceid == WatchedWindowId() &&
+  // An error comes back at the next round trip, perhaps after the window was let go.
+  const Window window = watched_window ? WatchedWindowId() : forgotten_window;
+  if (event->resourceid != 0 && event->resourceid == window &&
       (event->error_code == BadWindow || event->error_code == BadDrawable)) {
     window_destroyed = true;
     return 0;
@@ -162,7 +165,10 @@ void NoteX11Event(const SDL_Event& event) {
 
 bool X11WindowGone() { return window_destroyed.load(); }
 
-void ForgetX11Window() { watched_window = nullptr; }
+void ForgetX11Window() {
+  forgotten_window = WatchedWindowId();
+  watched_window = nullptr;
+}
 
 bool TakeX11WindowDestroyed() { return window_destroyed.load() && !destroy_told.exchange(true); }
 
