@@ -30,7 +30,7 @@ set_target_properties(quib PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DI
 
 include(GNUInstallDirs)
 install(TARGETS quib RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/windows/README.txt LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The layer's DirectDraw cases on the platform's DirectDraw (tests/ddraw_cases/),
 # against the published headers: tests/scripts/wine_ddraw_test.sh runs it under Wine.

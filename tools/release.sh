@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out, into dist/: the Debian package
-# (quib_VERSION_ARCH.deb), quib-VERSION-windows-x86_64.zip (the stripped quib.exe, the
-# README, the licence and RUNNING.txt on running it) and quib-VERSION-web.tar.gz (the
+# (quib_VERSION_ARCH.deb), quib-VERSION-windows-x86_64.zip (the stripped quib.exe, its
+# own README.txt on running it on Windows, the licence and the changelog) and quib-VERSION-web.tar.gz (the
 # page's static folder), with SHA256SUMS, which "sha256sum -c SHA256SUMS" checks.
 # Everything is built from git archive of HEAD, so nothing of an earlier build goes
 # in; a tree with uncommitted changes is refused. The files' times are the commit's.
@@ -45,9 +45,10 @@ windows=quib-$version-windows-x86_64
 mkdir "$work/$windows"
 cp "$exe" "$work/$windows/"
 # Text files as Windows' editors expect them.
-sed 's/$/\r/' "$src/README.md" >"$work/$windows/README.md"
+# The top README is the Linux one; the zip carries Windows' own.
+sed 's/$/\r/' "$src/doc/windows/README.txt" >"$work/$windows/README.txt"
 sed 's/$/\r/' "$src/LICENSE" >"$work/$windows/LICENSE.txt"
-sed 's/$/\r/' "$src/doc/windows/RUNNING.txt" >"$work/$windows/RUNNING.txt"
+sed 's/$/\r/' "$src/CHANGELOG.md" >"$work/$windows/CHANGELOG.md"
 stamp "$work/$windows"
 (cd "$work" && find "$windows" | LC_ALL=C sort | zip -q -X -9 "$dist/$windows.zip" -@)
 

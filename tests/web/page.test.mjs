@@ -115,7 +115,7 @@ for (const { name, viewport, query, rect } of PLACES) {
     assert.deepEqual(box, [rect.x, rect.y, rect.w, rect.h]);
     const dir = path.join(top, 'build-web-test', browserName);
     mkdirSync(dir, { recursive: true });
-    // build-web-test/chromium/page-1920x1080.png is the README's picture (doc/pictures/web.png).
+    // build-web-test/chromium/page-1920x1080.png is doc/design.md's picture (doc/pictures/web.png).
     const size = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
     const ratio = viewport.deviceScaleFactor > 1 ? `-ratio${viewport.deviceScaleFactor}` : '';
     const file = path.join(dir, `page-${size}${ratio}${query ? '-' + query.replace(/\W/g, '') : ''}.png`);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the include map (layers.txt) as the README's diagram.
+"""Draws the include map (layers.txt) as the diagram in doc/design.md.
 
     python3 tools/layers/diagram.py              prints the diagram
     python3 tools/layers/diagram.py --write FILE   puts it between FILE's markers
