@@ -127,11 +127,14 @@ bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
 // Every colour under one index, the first that holds it: FFmpeg's GIF encoder shrinks
 // a palette by colour and sends an index whose colour came earlier to index 0, and
 // both encoders tell an unchanged pixel by its index. Frames then leave the other
-// indices unused, and APNG takes one of them for index 0's colour: APNG's disposal
-// clears to transparent, which the encoder writes as index 0, so index 0 must be the
-// palette's one transparent entry for the encoder's picture and the viewer's to agree.
-// With 256 colours and none to spare APNG can't be exact: false then.
-bool BuildIndexMap(const PALETTEENTRY* palette, bool transparent_zero, uint8_t* map, uint32_t* out) {
+// indices unused, and APNG moves index 0's colour to one of them so that no frame
+// holds index 0: the encoder clears a disposed frame to index 0 where a viewer clears
+// it to transparent, and a frame with no index 0 in it differs from every cleared
+// pixel, so the next frame overwrites them all and the two pictures agree. Index 0
+// stays opaque: a palette with no transparent entry spares the encoder its three
+// blended tries a frame, half its work (at no cost in bytes). With 256 colours and
+// none to spare APNG can't be exact: false then.
+bool BuildIndexMap(const PALETTEENTRY* palette, bool free_zero, uint8_t* map, uint32_t* out) {
   int spare = -1;
   for (int i = 0; i < 256; ++i) {
     map[i] = static_cast<uint8_t>(i);
@@ -144,13 +147,12 @@ bool BuildIndexMap(const PALETTEENTRY* palette, bool transparent_zero, uint8_t* 
     if (map[i] != i) spare = i;
     out[i] = Argb(palette[i], 0xff);
   }
-  if (!transparent_zero) return true;
+  if (!free_zero) return true;
   if (spare < 0) return false;
   for (int i = 0; i < 256; ++i) {
     if (map[i] == 0) map[i] = static_cast<uint8_t>(spare);
   }
-  out[spare] = Argb(palette[0], 0xff);
-  out[0] = 0;
+  out[spare] = out[0];
   return true;
 }
 
@@ -226,7 +228,7 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->thread_count = 0;                                                  // as many as the encoder likes
   }
   if (params_.format == ClipFormat::Apng && params_.live) {
-    // The encoder deflates each frame six ways to keep the smallest; at zlib's
+    // The encoder deflates each frame three ways to keep the smallest; at zlib's
     // fastest a window's clip keeps more of its frames, at some 50% more bytes.
     codec_->compression_level = 1;
   }
