@@ -187,6 +187,45 @@ TEST_P(RecordRefuses, WithOneLineAndStatus2) {
 INSTANTIATE_TEST_SUITE_P(Record, RecordRefuses, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<Refusal>& test) { return std::string(test.param.name); });
 
+// A clip's refusal names the setting as it was given, whichever of the three ways.
+enum class Given { Option, Variable, File };
+
+class RecordRefusalNames : public testing::TestWithParam<Given> {};
+
+TEST_P(RecordRefusalNames, TheSourceAsItWasTyped) {
+  TempDir dir;
+  const std::string clip = dir.path() + "/missing/x.mp4";
+  const std::string config = dir.path() + "/quib.conf";
+  std::ofstream(config) << "# a clip\nrecord = " << clip << "\n";
+  quibtest::RunOptions options;
+  options.environment = {"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=10"};
+  std::string named;
+  switch (GetParam()) {
+    case Given::Option:
+      options.arguments = {"--record=" + clip};
+      named = "--record=" + clip;
+      break;
+    case Given::Variable:
+      options.environment.push_back("QUIB_RECORD=" + clip);
+      named = "QUIB_RECORD=" + clip;
+      break;
+    case Given::File:
+      options.arguments = {"--config=" + config};
+      named = config + ":2: record = " + clip;
+      break;
+  }
+  const auto run = RunQuib(options);
+  EXPECT_EQ(run.exit_code, 2) << run.standard_error;
+  EXPECT_EQ(run.standard_error, "quib: " + named + ": No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, RecordRefusalNames, testing::Values(Given::Option, Given::Variable, Given::File),
+                         [](const testing::TestParamInfo<Given>& test) {
+                           return std::string(test.param == Given::Option     ? "Option"
+                                              : test.param == Given::Variable ? "Variable"
+                                                                              : "File");
+                         });
+
 // The libraries of FFmpeg and of its codecs, by the names of their files.
 bool MapsFfmpeg(pid_t pid) {
   const std::string maps = Contents("/proc/" + std::to_string(pid) + "/maps");

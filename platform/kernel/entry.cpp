@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings::SetCurrent(parsed);
-  if (!parsed.record_file.empty() && !video::OpenRecording(parsed.record_file, parsed.record_file_format, &error)) {
+  if (!parsed.record_file.empty() &&
+      !video::OpenRecording(parsed.record_file, parsed.record_file_format, settings::Named(parsed, "record"), &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

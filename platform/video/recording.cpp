@@ -278,14 +278,15 @@ void Ended(const std::string& error) {
 
 }  // namespace
 
-bool OpenRecording(const std::string& path, settings::RecordFormat format, std::string* error) {
+bool OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named,
+                   std::string* error) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string why_not;
   std::unique_ptr<Clip> prepared = Prepare(folder, name, path, format, &why_not);
   if (!prepared) {
-    *error = "quib: QUIB_RECORD=" + path + ": " + why_not;
+    *error = "quib: " + named + ": " + why_not;
     return false;
   }
   clip = std::move(prepared);

@@ -18,8 +18,10 @@ namespace video {
 
 // QUIB_RECORD: checks the folder and the name and loads the encoder before anything
 // starts; the clip begins with the first frame shown. False with the message to
-// refuse the setting with.
-bool OpenRecording(const std::string& path, settings::RecordFormat format, std::string* error);
+// refuse the setting with, which names it as it was given (named: "--record=FILE",
+// "QUIB_RECORD=FILE" or "FILE:LINE: record = FILE", settings::Named).
+bool OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named,
+                   std::string* error);
 // The record key: starts a clip with the next frame shown, or ends the one running.
 void ToggleRecording();
 // Called with each frame once it is on screen (flip number frame_number).

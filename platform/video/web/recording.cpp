@@ -5,8 +5,8 @@
 
 namespace video {
 
-bool OpenRecording(const std::string& path, settings::RecordFormat, std::string* error) {
-  *error = "quib: QUIB_RECORD=" + path + ": a page has no folder to write a clip into";
+bool OpenRecording(const std::string&, settings::RecordFormat, const std::string& named, std::string* error) {
+  *error = "quib: " + named + ": a page has no folder to write a clip into";
   return false;
 }
 
