@@ -1,7 +1,9 @@
 # Shared by the end-to-end scripts: sourced, not run. Sets $work (a scratch folder,
 # removed at the end, or kept and named when the script fails), $status and
-# $failures, gives fail, and ends whatever of $quib_pid, $wm_pid and $xvfb_pid still
-# runs when the script exits, after the script's own before_end where it has one.
+# $failures; gives fail, skip, the tool checks (need, skip_without), the waits on an
+# event (poll, wait_ended, end_quib, wait_line), and ends whatever of $quib_pid,
+# $wm_pid and $xvfb_pid still runs when the script exits, after the script's own
+# before_end where it has one.
 work=$(mktemp -d)
 status=0
 failures=0
@@ -16,16 +18,95 @@ fail() {
   failures=$((failures + 1))
 }
 
-# wait_line NAME PATTERN: until the demo's standard error, $work/NAME.err, has a line
-# matching the extended regular expression (30 s: a loaded machine is slow), which
-# is left in $line.
-wait_line() {
-  local name=$1 pattern=$2
-  for _ in $(seq 600); do
-    line=$(grep -E "$pattern" "$work/$name.err" | tail -1)
-    [ -n "$line" ] && return 0
+# need TOOL PACKAGE: the script fails at once, naming the Debian package, where TOOL
+# is not on PATH (tools/install-deps.sh installs every package the tests need).
+need() {
+  command -v "$1" >/dev/null && return 0
+  echo "FAIL: $1 is missing (Debian package $2; tools/install-deps.sh installs it)"
+  exit 1
+}
+
+# skip_without TOOL PACKAGE: the script ends as skipped (77), saying why, where TOOL is
+# not on PATH: for what a machine may well lack and the test cannot do without.
+skip_without() {
+  command -v "$1" >/dev/null && return 0
+  skip "$1 is missing (Debian package $2)"
+}
+
+# skip WHY: the script ends as skipped (77); the reason is the line ctest's caller
+# shows for it (tools/run-tests.sh).
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds (status 0) or
+# SECONDS have passed (status 1). The bound is for a machine that never gets there: a
+# loaded one gets there late, so give it plenty.
+poll() {
+  local seconds=$1
+  shift
+  # The real clock in microseconds, whatever the locale's decimal point.
+  local deadline=$((${EPOCHREALTIME//[^0-9]/} + seconds * 1000000))
+  while :; do
+    "$@" && return 0
+    ((${EPOCHREALTIME//[^0-9]/} < deadline)) || return 1
     sleep 0.05
   done
+}
+
+# running PID: the process still runs (and is not a zombie waiting for its parent).
+running() {
+  kill -0 "$1" 2>/dev/null || return 1
+  [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]
+}
+
+# gone PID: the process has ended.
+gone() { ! running "$1"; }
+
+# wait_ended PID SECONDS: waits until the process ends and leaves its status in
+# $ended; status 1, the process left running, if it still runs after SECONDS.
+wait_ended() {
+  ended=
+  poll "$2" gone "$1" || return 1
+  wait "$1" 2>/dev/null
+  ended=$?
+}
+
+# end_quib NAME SECONDS: waits up to SECONDS for the demo ($quib_pid) to end, failing
+# NAME and killing it when it does not; its status is left in $ended, and quib_pid is
+# cleared.
+end_quib() {
+  local name=$1 seconds=$2
+  if ! wait_ended "$quib_pid" "$seconds"; then
+    fail "$name: still running $seconds s on"
+    kill -KILL "$quib_pid" 2>/dev/null
+    wait "$quib_pid" 2>/dev/null
+    ended=$?
+  fi
+  quib_pid=
+}
+
+# has_file FILE: FILE is there and not empty.
+has_file() { [ -s "$1" ]; }
+
+# captured DIR N: DIR holds at least N files (the frames a run captured).
+captured() { [ "$(ls "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
+
+# has_line FILE PATTERN: FILE has a line matching the extended regular expression; the
+# last such line is left in $line.
+has_line() {
+  line=$(grep -E "$2" "$1" 2>/dev/null | tail -1)
+  [ -n "$line" ]
+}
+
+# wait_line NAME PATTERN: until the demo's standard error, $work/NAME.err, has a line
+# matching the extended regular expression (30 s: a loaded machine is slow), which
+# is left in $line. Only for a line the demo always prints; wait for anything else
+# on the event itself.
+wait_line() {
+  local name=$1 pattern=$2
+  poll 30 has_line "$work/$name.err" "$pattern" && return 0
   fail "$name: no line /$pattern/ on standard error in 30 s"
   return 1
 }

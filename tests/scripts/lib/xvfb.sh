@@ -13,9 +13,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # skip_without_xvfb: ends the script as skipped (77) on a machine without Xvfb.
 skip_without_xvfb() {
-  command -v Xvfb >/dev/null && return
-  echo "SKIP: no Xvfb on this machine (Debian package xvfb)"
-  exit 77
+  skip_without Xvfb xvfb
 }
 
 # start_x [WxH [DEPTH]]: an Xvfb screen (1280x1024 and 24 bits deep unless given) on
@@ -29,11 +27,7 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  poll 20 has_file "$work/display" || { echo "FAIL: Xvfb did not start within 20 s"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
@@ -41,11 +35,22 @@ start_x() {
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 400); do  # 20 s: a loaded machine is slow to start it
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-    sleep 0.05
-  done
+  # 20 s: a loaded machine is slow to start it.
+  poll 20 wm_running && return
   echo "FAIL: openbox did not start within 20 s"; cat "$work/wm.log"; exit 1
+}
+
+# wm_running: a window manager has claimed the screen.
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# wait_window TITLE [SECONDS]: the id of a mapped, visible window whose title matches
+# the regular expression, in $wid, once one is there (30 s unless given); status 1
+# and an empty $wid when none came.
+wait_window() {
+  wid=$(timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
+  [ -n "$wid" ]
 }
 
 # stop_x: ends the X server start_x started, and waits for it, so that another may
