@@ -17,9 +17,9 @@ skip_without_xvfb
 # Mesa's llvmpipe draws with a thread per core otherwise.
 export LP_NUM_THREADS=2
 
-for tool in xdotool openbox xprop; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need openbox openbox
+need xprop x11-utils
 
 # Each row: NAME WM PRESENT KEYS ACTION SHOTS
 #   WM      none or openbox
@@ -47,17 +47,14 @@ for row in "${rows[@]}"; do
   before=$failures
   [ "$wm" = openbox ] && [ -z "$wm_pid" ] && start_wm
   [ "$wm" = none ] && [ -n "$wm_pid" ] && { fail "$name: a row without a window manager after openbox"; continue; }
-  mkdir -p "$work/$name/pictures" "$work/$name/home"
+  mkdir -p "$work/$name/pictures" "$work/$name/home" "$work/$name/frames"
+  # The first frame captured says the demo has drawn into its window: the one it
+  # keeps (the gpu path makes the window anew before that).
   XDG_PICTURES_DIR="$work/$name/pictures" HOME="$work/$name/home" QUIB_VIDEO=window QUIB_WINDOWED=1 QUIB_PRESENT=$present \
-    "$quib" >/dev/null 2>"$work/$name.err" &
+    QUIB_CAPTURE="$work/$name/frames" QUIB_CAPTURE_FRAMES=1 "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  # The window is found once the demo has drawn into it: the one it keeps.
-  for _ in $(seq 600); do
-    grep -qs "^quib: present " "$work/$name.err" && break
-    sleep 0.05
-  done
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quib Is Best$' | head -1)
-  if [ -z "$wid" ]; then
+  poll 30 has_file "$work/$name/frames/000001.png" || fail "$name: no frame drawn in 30 s"
+  if ! wait_window '^Quib Is Best$'; then
     fail "$name: no window appeared"
   else
     xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -69,19 +66,8 @@ for row in "${rows[@]}"; do
       xdotool windowclose "$wid" || fail "$name: xdotool could not destroy window $wid"
     fi
   fi
-  code=
-  for _ in $(seq 100); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$quib_pid" 2>/dev/null; then
-    fail "$name: still running 5 s on"
-    kill -KILL "$quib_pid"
-  fi
-  wait "$quib_pid"
-  code=$?
-  quib_pid=
-  [ "$code" -eq 0 ] || fail "$name: exit $code, wanted 0"
+  end_quib "$name" 5
+  [ "$ended" -eq 0 ] || fail "$name: exit $ended, wanted 0"
   written=$(find "$work/$name/pictures" -name '*.png' | wc -l)
   [ "$written" -eq "$shots" ] || fail "$name: $written screenshots, wanted $shots"
   said=$(grep -c "^quib: screenshot of frame [0-9]*: " "$work/$name.err")
