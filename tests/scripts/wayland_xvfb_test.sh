@@ -5,7 +5,10 @@
 # same 1440x1080 pixels) the demo is shown full screen and in a window, and
 # screenshots of weston's output are compared with the frames it captured: full
 # screen, the whole picture at 2x, centred at (80, 60); in a window, a 1280x960
-# window at 2x wherever weston put it, at either scale. The line that says how it
+# window at 2x wherever weston put it, at either scale, found inside whatever a
+# decoration plugin draws around it. Each is shown once with the plugins libdecor
+# finds (the cairo one on a desktop installed with Recommends) and once with none
+# (an empty LIBDECOR_PLUGIN_DIR). The line that says how it
 # presents gives the real reason the window has no surface, and the window's app id
 # is the desktop entry's. Then weston's headless back end, which has no seat (SDL
 # 2.26's Wayland driver crashes in SDL_Init there): --window is refused with status
@@ -24,11 +27,12 @@ quib=$1
 # shellcheck source=lib/pictures.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
-for tool in weston xwininfo xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/packages.txt lists it)"; exit 1; }
-done
+need weston weston
+need xwininfo x11-utils
+need xdotool xdotool
+for tool in import convert compare; do need "$tool" imagemagick; done
 weston_pid=
-trap 'kill "$weston_pid" 2>/dev/null; end_script' EXIT
+before_end() { [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null; }
 
 # Mesa's llvmpipe draws with a thread per core otherwise.
 export LP_NUM_THREADS=2
@@ -52,18 +56,21 @@ EOF
 
 start_x 1600x1200
 
+# listening NAME: weston listens on the socket NAME, or has ended (and will not).
+listening() {
+  [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0
+  running "$weston_pid" || return 0
+  return 1
+}
+
 # start_weston NAME ARGS...: weston on the socket NAME; waits until it listens.
 start_weston() {
   local name=$1
   shift
   weston --socket="$name" --config="$work/weston.ini" "$@" >"$work/$name.log" 2>&1 &
   weston_pid=$!
-  for _ in $(seq 400); do
-    [ -S "$XDG_RUNTIME_DIR/$name" ] && return 0
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  echo "FAIL: weston $* did not start"
+  poll 20 listening "$name" && return 0
+  echo "FAIL: weston $* did not start within 20 s"
   cat "$work/$name.log"
   exit 1
 }
@@ -74,14 +81,15 @@ stop_weston() {
   weston_pid=
 }
 
-# The X window weston draws its output into.
+# output_window: the X window weston draws its output into, in $output.
 output_window() {
-  local wid
-  for _ in $(seq 200); do
-    wid=$(xwininfo -root -tree | awk '/"Weston Compositor - screen0"/ {print $1; exit}')
-    [ -n "$wid" ] && { echo "$wid"; return; }
-    sleep 0.05
-  done
+  output=$(xwininfo -root -tree | awk '/"Weston Compositor - screen0"/ {print $1; exit}')
+  [ -n "$output" ]
+}
+
+# captured_or_ended DIR N: the demo has captured N frames into DIR, or has ended.
+captured_or_ended() {
+  captured "$1" "$2" || gone "$quib_pid"
 }
 
 # show SOCKET NAME WINDOWED: the demo on weston's socket until it captured a few
@@ -89,21 +97,13 @@ output_window() {
 show() {
   local socket=$1 name=$2 windowed=$3 capdir=$work/$2
   mkdir -p "$capdir"
-  env -u DISPLAY WAYLAND_DISPLAY="$socket" QUIB_VIDEO=window QUIB_WINDOWED="$windowed" QUIB_REFRESH=4 \
-    QUIB_CAPTURE="$capdir" "$quib" >/dev/null 2>"$work/$name.err" &
+  env -u DISPLAY ${plugin_dir:+LIBDECOR_PLUGIN_DIR="$plugin_dir"} WAYLAND_DISPLAY="$socket" QUIB_VIDEO=window \
+    QUIB_WINDOWED="$windowed" QUIB_REFRESH=4 QUIB_CAPTURE="$capdir" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  local nudged=
-  for _ in $(seq 1000); do
-    # Once it shows, the pointer moves over the middle of the output, which the
-    # window covers whatever its place: the demo hides it there.
-    if [ -z "$nudged" ] && [ "$(ls "$capdir" | wc -l)" -ge 2 ]; then
-      xdotool mousemove 700 520 mousemove 720 540
-      nudged=1
-    fi
-    [ "$(ls "$capdir" | wc -l)" -ge 8 ] && break
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.02
-  done
+  # Once it shows, the pointer moves over the middle of the output, which the window
+  # covers whatever its place: the demo hides it there.
+  poll 30 captured_or_ended "$capdir" 2 && xdotool mousemove 700 520 mousemove 720 540
+  poll 30 captured_or_ended "$capdir" 8
   kill -STOP "$quib_pid" 2>/dev/null
   sleep 0.5  # for weston to show the last buffer
   shoot "$name" "$capdir" "$output"
@@ -123,40 +123,48 @@ said() {
   grep -q 'failed: *$' "$work/$name.err" && fail "$name: an empty reason: $(grep 'failed: *$' "$work/$name.err")"
 }
 
-# span SHOT across|down: where the window is across (or down) the output, as
-# "start length": the columns (rows) more than a quarter of whose pixels are not the
-# desktop's green. The pointer, drawn by weston where it last was, is too small to
-# count; a window that is not one rectangle gives a length of 0.
-span() {
-  local size=1440x1! field=1
-  [ "$2" = down ] && size=1x1080! field=2
-  convert "$1" -fill white +opaque '#00C000' -fill black -opaque '#00C000' -colorspace gray -scale "$size" -depth 8 \
-    txt:- | awk -F'[,:]' -v field="$field" '/gray\(/ {
-      v = $0; sub(/.*gray\(/, "", v); sub(/\).*/, "", v)
-      if (v + 0 > 64) { if (first == "") first = $field; last = $field; n++ }
-    } END { print first + 0, (n > 0 && n == last - first + 1) ? n : 0 }'
+# check_window NAME: the window's content, wherever weston put it and whatever a
+# decoration plugin drew around it (a title bar, borders, a shadow), is one of the
+# frames captured around the shot at 2x, 1280x960 pixels: no letterbox of its own.
+check_window() {
+  local name=$1 x y frame edges frames
+  mapfile -t frames < <(seq "$shot_after" -1 "$((shot_before > 3 ? shot_before - 3 : 1))" |
+    xargs -I{} printf '%s/%06d.png\n' "$work/$name" {})
+  if ! read -r x y frame edges < <(python3 "$(dirname "${BASH_SOURCE[0]}")/lib/find_picture.py" \
+    "$work/$name.png" 2 "${frames[@]}" 2>>"$work/$name.find"); then
+    fail "$name: no captured frame is shown whole at 2x: $(cat "$work/$name.find")"
+    return
+  fi
+  [ "$edges" -eq 0 ] || fail "$name: $edges of the lines around the picture at ($x, $y) are black: a larger window"
+  convert "$work/$name.png" -crop "1280x960+$x+$y" +repage "$work/window-$name.png"
+  check_picture "$name" "$work/window-$name.png" 0 0 2 "$work/$name"
 }
+
+# The window once with the decoration plugins libdecor finds (LIBDECOR_PLUGIN_DIR, or
+# the system's: libdecor-0-plugin-1-cairo, which libdecor-0-0 recommends, draws a
+# title bar and borders), and once with none.
+mkdir -p "$work/no-plugins"
+plugins=$(ls "${LIBDECOR_PLUGIN_DIR:-/usr/lib/$(gcc -print-multiarch 2>/dev/null)/libdecor/plugins-1}" 2>/dev/null |
+  tr '\n' ' ')
+echo "libdecor's plugins: ${plugins:-none}"
 
 for scale in 1 2; do
   start_weston "quib-$scale" --backend=x11-backend.so --use-pixman --scale="$scale" \
     --width=$((1440 / scale)) --height=$((1080 / scale))
-  output=$(output_window)
-  [ -n "$output" ] || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
+  poll 10 output_window || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
 
-  show "quib-$scale" "full-screen-$scale" 0
-  said "full-screen-$scale"
-  check_picture "full-screen-$scale" "$work/full-screen-$scale.png" 80 60 2 "$work/full-screen-$scale"
+  for decor in plugins bare; do
+    plugin_dir=${LIBDECOR_PLUGIN_DIR:-}
+    [ "$decor" = bare ] && plugin_dir=$work/no-plugins
+    show "quib-$scale" "full-screen-$scale-$decor" 0
+    said "full-screen-$scale-$decor"
+    check_picture "full-screen-$scale-$decor" "$work/full-screen-$scale-$decor.png" 80 60 2 \
+      "$work/full-screen-$scale-$decor"
 
-  show "quib-$scale" "windowed-$scale" 1
-  said "windowed-$scale"
-  read -r x w < <(span "$work/windowed-$scale.png" across)
-  read -r y h < <(span "$work/windowed-$scale.png" down)
-  if [ "${w}x${h}" != 1280x960 ]; then
-    fail "windowed-$scale: the window is ${w}x${h} pixels, not 1280x960 (2x)"
-  else
-    convert "$work/windowed-$scale.png" -crop "1280x960+$x+$y" +repage "$work/window-$scale.png"
-    check_picture "windowed-$scale" "$work/window-$scale.png" 0 0 2 "$work/windowed-$scale"
-  fi
+    show "quib-$scale" "windowed-$scale-$decor" 1
+    said "windowed-$scale-$decor"
+    check_window "windowed-$scale-$decor"
+  done
   if [ "$scale" = 1 ]; then
     # The app id ties the window to its desktop entry, and so to its icon: Wayland
     # has no window icon of its own.
