@@ -15,20 +15,32 @@ case "${1:-all}" in
   deb) lists+=("$here/packages-deb.txt") ;;
   *) echo "usage: tools/install-deps.sh [build|windows|deb]" >&2; exit 2 ;;
 esac
-mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^#' | sed '/^[[:space:]]*$/d')
-missing=()
-for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-((${#missing[@]} == 0)) && exit 0
+# missing LIST...: the packages of the lists that are not installed.
+missing() {
+  local package native
+  native=$(dpkg --print-architecture)
+  for package in $(cat "$@" | grep -v '^#'); do
+    # Installed for this machine's architecture (or for all), whatever other
+    # architectures (i386, for Wine) have of it too.
+    dpkg-query -W -f='${Architecture} ${Status}\n' "$package" 2>/dev/null |
+      grep -qE "^($native|all) install ok installed$" || echo "$package"
+  done
+}
+# What building and running quib needs comes with its Recommends, as a user's apt-get
+# install brings it (SDL2's libdecor brings the plugin that decorates a Wayland
+# window, for one), so that the tests meet the machine users have; the tools only
+# the tests and builds use, without.
+mapfile -t desktop < <(missing "${lists[0]}")
+mapfile -t tools < <(((${#lists[@]} > 1)) && missing "${lists[@]:1}")
+((${#desktop[@]} + ${#tools[@]} == 0)) && exit 0
 if [[ $(id -u) -eq 0 ]]; then
   export DEBIAN_FRONTEND=noninteractive
-  echo "quib: installing ${#missing[@]} missing packages with apt-get: ${missing[*]}" >&2
+  echo "quib: installing $((${#desktop[@]} + ${#tools[@]})) missing packages with apt-get: ${desktop[*]} ${tools[*]}" >&2
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  ((${#desktop[@]} == 0)) || apt-get install -y -qq "${desktop[@]}"
+  ((${#tools[@]} == 0)) || apt-get install -y -qq --no-install-recommends "${tools[@]}"
 else
   echo "quib needs these packages; install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "  sudo apt-get install -y ${desktop[*]} ${tools[*]}" >&2
   exit 1
 fi
