@@ -10,4 +10,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$top/tools/lsan-system.supp:print_suppressions=0
 # The tests of the Windows build run no code of this build: tools/run-tests.sh has them.
-ctest --test-dir "$top/build-asan" --output-on-failure -j"$(nproc)" -E '^(headers|windows_build|wine|wine_ddraw)_test$'
+bash "$top/tools/run-ctest.sh" "$top/build-asan" -E '^(headers|windows_build|wine|wine_ddraw)_test$'

@@ -5,4 +5,4 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/tools/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DQUIB_BUILD_TESTS=ON -DQUIB_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$top/build" -j"$(nproc)"
-ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+bash "$top/tools/run-ctest.sh" "$top/build"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs ctest in a build folder, as tools/run-tests.sh and tools/run-sanitized-tests.sh
+# do, and then says why each skipped test was skipped: ctest lists them as
+# "(Skipped)" alone, and the reason is the "SKIP: ..." line the test printed.
+#   tools/run-ctest.sh BUILD_DIR [CTEST_ARGUMENTS...]
+set -uo pipefail
+build=$1
+shift
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" | tee "$summary"
+status=${PIPESTATUS[0]}
+# The skipped tests, by name, from ctest's list of those that did not run.
+mapfile -t skipped < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$summary")
+if ((${#skipped[@]})); then
+  echo "Why they were skipped:"
+  for name in "${skipped[@]}"; do
+    reason=$(awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " { current = $3 }
+      current == name && /^SKIP: / && reason == "" { reason = substr($0, 7) }
+      END { print reason }' "$build/Testing/Temporary/LastTest.log")
+    echo "  $name: ${reason:-it printed no reason (a test must say why it skips)}"
+  done
+fi
+exit "$status"
