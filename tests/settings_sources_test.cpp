@@ -11,6 +11,7 @@
 
 #include "settings/help.h"
 #include "settings/settings.h"
+#include "settings/shown.h"
 #include "settings/table.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"

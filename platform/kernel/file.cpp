@@ -12,7 +12,7 @@
 #include <set>
 
 #include "fault/fault.h"
-#include "settings/table.h"
+#include "settings/shown.h"
 #include "windows.h"
 
 namespace kernel {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/shown.h"
 #include "settings/table.h"
 
 #ifndef QUIB_VERSION_TEXT

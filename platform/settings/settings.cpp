@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/shown.h"
 #include "settings/table.h"
 
 namespace settings {

@@ -46,10 +46,4 @@ std::span<const Dependency> Dependencies();
 // reads it with the setting's own parser. False, with the reason in *why.
 bool Assign(const Setting& setting, std::string_view value, Settings* s, std::string* why);
 
-// The text as it can be shown on one line, every byte from outside as it reads: control
-// bytes, DEL and bytes that are no UTF-8 as \n, \t, \xNN; characters that show nothing
-// or reorder the line (bidirectional controls, zero-width ones, the byte-order mark)
-// as \uNNNN; a backslash doubled.
-std::string Shown(std::string_view text);
-
 }  // namespace settings

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "kernel/file.h"
-#include "settings/table.h"
+#include "settings/shown.h"
 #include "video/png/png.h"
 #include "video/whole_file.h"
 

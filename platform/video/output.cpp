@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "settings/table.h"
+#include "settings/shown.h"
 #include "video/flip.h"
 #include "video/output_table.h"
 #if defined(__EMSCRIPTEN__)

@@ -12,7 +12,7 @@
 
 #include "kernel/user_dirs.h"
 #include "settings/settings.h"
-#include "settings/table.h"
+#include "settings/shown.h"
 #include "video/capture.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "kernel/executable_path.h"
-#include "settings/table.h"
+#include "settings/shown.h"
 
 namespace video {
 namespace {
