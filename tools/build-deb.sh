@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds quib's Debian package with dpkg-buildpackage -us -uc -b from a copy of the
 # committed tree and its tracked changes (the tree itself, its build/ and its untracked
-# files stay as they are), and holds the package, its .changes and the source package
-# to lintian: no tag at all, but those overridden with a reason (debian/*lintian-overrides).
+# files stay as they are), or of an exported tree that is no checkout of its own, and
+# holds the package, its .changes and the source package to lintian: no tag at all,
+# but those overridden with a reason (debian/*lintian-overrides).
 #   tools/build-deb.sh [DIR]   the .deb, .changes and .buildinfo into DIR (build-deb/)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,9 +12,14 @@ bash "$top/tools/install-deps.sh" deb
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/quib"
-# git stash create: a commit of the tracked changes, without touching the tree.
-revision=$(git -C "$top" stash create)
-git -C "$top" archive --format=tar "${revision:-HEAD}" | tar -C "$work/quib" -xf -
+if [[ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" == "$(cd "$top" && pwd -P)" ]]; then
+  # git stash create: a commit of the tracked changes, without touching the tree.
+  revision=$(git -C "$top" stash create)
+  git -C "$top" archive --format=tar "${revision:-HEAD}" | tar -C "$work/quib" -xf -
+else
+  # An exported copy (tools/release.sh's): it is the source as it stands.
+  tar -C "$top" --exclude='./build' --exclude='./build-*' --exclude='./dist' --exclude='./.git' -cf - . | tar -C "$work/quib" -xf -
+fi
 # The source package, made before the build, is linted too: debian/copyright, the
 # source's fields and overrides are checked there.
 (cd "$work" && dpkg-source -b quib) >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }

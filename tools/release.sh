@@ -32,7 +32,8 @@ bash "$src/tests/scripts/version_test.sh" "$work/build/quib" "$src"
 # stamp FOLDER: everything in it at the commit's time, for archives that repeat.
 stamp() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
-bash tools/build-deb.sh "$work/deb"
+# From the exported copy, as the other two: what the .deb holds is what HEAD holds.
+bash "$src/tools/build-deb.sh" "$work/deb"
 cp "$work"/deb/quib_*.deb "$dist/"
 
 bash "$src/tools/build-windows.sh" >/dev/null
