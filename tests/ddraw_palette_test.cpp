@@ -46,7 +46,7 @@ TEST_F(Palette, EntriesAreKeptAndCheckedAgainstTheTable) {
   std::vector<PALETTEENTRY> got(256);
   ASSERT_EQ(palette->GetEntries(0, 0, 256, got.data()), DD_OK);
   EXPECT_EQ(got[5].peRed, 5);
-  EXPECT_EQ(got[255].peGreen, 127);
+  EXPECT_EQ(got[254].peGreen, 127);
 
   PALETTEENTRY white[2] = {{255, 255, 255, 0}, {255, 255, 255, 0}};
   ASSERT_EQ(palette->SetEntries(0, 254, 2, white), DD_OK);

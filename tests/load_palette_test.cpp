@@ -38,6 +38,15 @@ std::string Show(const PALETTEENTRY& e) {
   return text;
 }
 
+// What the palette gives back at entry k for what the loader put there: a palette made
+// without DDPCAPS_ALLOW256, as the loader makes it, keeps entries 0 and 255 the
+// system's black and white.
+PALETTEENTRY Shown(int k, const PALETTEENTRY& loaded) {
+  if (k == 0) return {0, 0, 0, 0};
+  if (k == 255) return {255, 255, 255, 0};
+  return loaded;
+}
+
 // A palette entry from four bytes of a file, taken as they stand.
 PALETTEENTRY Raw(const std::vector<uint8_t>& file, size_t at) {
   return {file[at], file[at + 1], file[at + 2], file[at + 3]};
@@ -64,7 +73,8 @@ class LoadPaletteTest : public quibtest::DirectDrawTest {
     ASSERT_TRUE(got.made) << what;
     for (int k = 0; k < 256; ++k) {
       const PALETTEENTRY want =
-          k < taken ? PALETTEENTRY{table[k].rgbRed, table[k].rgbGreen, table[k].rgbBlue, 0} : fixtures::RampColour(k);
+          Shown(k, k < taken ? PALETTEENTRY{table[k].rgbRed, table[k].rgbGreen, table[k].rgbBlue, 0}
+                             : fixtures::RampColour(k));
       ASSERT_TRUE(Same(got.entries[k], want)) << what << ": entry " << k << " is " << Show(got.entries[k]);
     }
   }
@@ -74,8 +84,9 @@ class LoadPaletteTest : public quibtest::DirectDrawTest {
     ASSERT_TRUE(got.made) << what;
     int wrong = 0;
     for (int i = 0; i < 256 && wrong < 5; ++i) {
-      if (Same(got.entries[i], expected(i))) continue;
-      ADD_FAILURE() << what << ": entry " << i << " is " << Show(got.entries[i]) << ", expected " << Show(expected(i));
+      const PALETTEENTRY want = Shown(i, expected(i));
+      if (Same(got.entries[i], want)) continue;
+      ADD_FAILURE() << what << ": entry " << i << " is " << Show(got.entries[i]) << ", expected " << Show(want);
       ++wrong;
     }
   }
@@ -127,6 +138,26 @@ TEST_F(LoadPaletteTest, AFourBitResourceSetsSixteenEntries) {
   EXPECT_TRUE(Same(got.entries[255], PALETTEENTRY{255, 255, 255, 0}));
 }
 
+// A table whose first and last colours are neither black nor white: the display
+// palette shows black and white there all the same, and the table's colours between.
+TEST_F(LoadPaletteTest, EntriesZeroAnd255StayBlackAndWhite) {
+  BitmapRecipe recipe;
+  recipe.table = fixtures::DistinctColours(256);
+  recipe.table[0] = RGBQUAD{10, 20, 30, 0};
+  recipe.table[255] = RGBQUAD{40, 50, 60, 0};
+  fixtures::ScopedBitmapResources resources({{7, nullptr, fixtures::PackedBitmap(recipe)}});
+  const Loaded from_resource = Load(MAKEINTRESOURCEA(7));
+  fixtures::ScratchFile file(fixtures::BitmapFile(recipe));
+  const Loaded from_file = Load(file.path());
+  for (const Loaded* got : {&from_resource, &from_file}) {
+    ASSERT_TRUE(got->made);
+    EXPECT_TRUE(Same(got->entries[0], PALETTEENTRY{0, 0, 0, 0})) << Show(got->entries[0]);
+    EXPECT_TRUE(Same(got->entries[255], PALETTEENTRY{255, 255, 255, 0})) << Show(got->entries[255]);
+    const RGBQUAD& one = recipe.table[1];
+    EXPECT_TRUE(Same(got->entries[1], PALETTEENTRY{one.rgbRed, one.rgbGreen, one.rgbBlue, 0})) << Show(got->entries[1]);
+  }
+}
+
 // A 124-byte header: the resource's table is read from behind it; in a file the header
 // is refused and all 256 entries keep the bytes as read, from byte 54 on.
 TEST_F(LoadPaletteTest, ALongerHeaderIsTakenFromAResourceNotFromAFile) {
@@ -143,7 +174,7 @@ TEST_F(LoadPaletteTest, ALongerHeaderIsTakenFromAResourceNotFromAFile) {
   const Loaded got = Load(file.path());
   ASSERT_TRUE(got.made);
   EXPECT_EQ(got.debugger, "");
-  for (int k = 0; k < 256; ++k) ASSERT_TRUE(Same(got.entries[k], Raw(bytes, 54 + 4 * k))) << "entry " << k;
+  for (int k = 0; k < 256; ++k) ASSERT_TRUE(Same(got.entries[k], Shown(k, Raw(bytes, 54 + 4 * k)))) << "entry " << k;
 }
 
 // A file with a 40-byte header: the entries it announces turned from blue, green, red
@@ -164,11 +195,11 @@ TEST_F(LoadPaletteTest, AFileTakesItsColoursAndTheBytesBehindThem) {
   ASSERT_TRUE(got.made);
   for (int k = 0; k < 16; ++k) {
     const RGBQUAD& c = recipe.table[k];
-    EXPECT_TRUE(Same(got.entries[k], PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, static_cast<BYTE>(0x80 + k)}))
-        << "entry " << k;
+    const PALETTEENTRY loaded{c.rgbRed, c.rgbGreen, c.rgbBlue, static_cast<BYTE>(0x80 + k)};
+    EXPECT_TRUE(Same(got.entries[k], Shown(k, loaded))) << "entry " << k;
   }
   for (int k = 16; k < 28; ++k) EXPECT_TRUE(Same(got.entries[k], Raw(bytes, 54 + 4 * k))) << "entry " << k;
-  for (int k = 28; k < 256; ++k) EXPECT_TRUE(Same(got.entries[k], fixtures::RampColour(k))) << "entry " << k;
+  for (int k = 28; k < 256; ++k) EXPECT_TRUE(Same(got.entries[k], Shown(k, fixtures::RampColour(k)))) << "entry " << k;
 }
 
 // Colour counts beyond the palette or beyond the bytes there: at most 256 entries, and
@@ -218,10 +249,11 @@ TEST_F(LoadPaletteTest, FileColourCountsAreBoundedByThePaletteAndTheData) {
     ASSERT_TRUE(got.made) << c.what;
     for (int k = 0; k < c.complete; ++k) {
       const RGBQUAD& t = recipe.table[k];
-      ASSERT_TRUE(Same(got.entries[k], PALETTEENTRY{t.rgbRed, t.rgbGreen, t.rgbBlue, 0})) << c.what << " entry " << k;
+      ASSERT_TRUE(Same(got.entries[k], Shown(k, PALETTEENTRY{t.rgbRed, t.rgbGreen, t.rgbBlue, 0})))
+          << c.what << " entry " << k;
     }
     for (int k = c.complete + 1; k < 256; ++k) {
-      ASSERT_TRUE(Same(got.entries[k], fixtures::RampColour(k))) << c.what << " entry " << k;
+      ASSERT_TRUE(Same(got.entries[k], Shown(k, fixtures::RampColour(k)))) << c.what << " entry " << k;
     }
     if (c.keep_bytes == 54 + 42) {
       // Entry 10 got two bytes of the file, blue and green, and keeps the ramp's rest.
@@ -265,7 +297,7 @@ TEST_F(LoadPaletteTest, UnusableHeadersAndFailuresFallBackForEachSource) {
     for (int k = 0; k < 256; ++k) {
       const PALETTEENTRY want =
           58 + 4 * static_cast<size_t>(k) <= bytes.size() ? Raw(bytes, 54 + 4 * k) : fixtures::RampColour(k);
-      ASSERT_TRUE(Same(from_file.entries[k], want)) << c.what << " file entry " << k;
+      ASSERT_TRUE(Same(from_file.entries[k], Shown(k, want))) << c.what << " file entry " << k;
     }
     EXPECT_EQ(from_file.debugger, "") << c.what;
   }
@@ -320,7 +352,7 @@ TEST_F(LoadPaletteTest, MalformedBitmapsStillGiveAPalette) {
         const PALETTEENTRY& e = got.entries[k];
         const uint64_t at = table_at + 4 * static_cast<uint64_t>(k);
         const bool from_table = at + 4 <= dib.size() && Same(e, PALETTEENTRY{dib[at + 2], dib[at + 1], dib[at], 0});
-        ASSERT_TRUE(from_table || Same(e, fixtures::RampColour(k))) << "entry " << k << " is " << Show(e);
+        ASSERT_TRUE(from_table || Same(e, Shown(k, fixtures::RampColour(k)))) << "entry " << k << " is " << Show(e);
       }
     }
     fixtures::ScratchFile file(fixtures::AsBmpFile(dib));

@@ -289,7 +289,8 @@ HRESULT DirectDraw::CreatePrimary(const DDSURFACEDESC& desc, Surface** out) {
   return DD_OK;
 }
 
-// CreatePalette: 256 entries under DDPCAPS_8BIT, optionally with DDPCAPS_ALLOW256.
+// CreatePalette: 256 entries under DDPCAPS_8BIT; entries 0 and 255 are black and white
+// unless DDPCAPS_ALLOW256 gives them to the creator too.
 //   DD_OK
 //   DDERR_INVALIDPARAMS    for null pointers or no single size flag
 //   CLASS_E_NOAGGREGATION  for an outer object

@@ -11,6 +11,14 @@ constexpr DWORD kEntries = 256;
 // False when entries base .. base + count - 1 do not all exist.
 bool InTable(DWORD base, DWORD count) { return uint64_t{base} + count <= kEntries; }
 
+// Only a palette made with DDPCAPS_ALLOW256 gives its creator entries 0 and 255;
+// any other keeps them the system's black and white, whatever it is given.
+void KeepSystemEntries(DWORD caps, PALETTEENTRY* entries) {
+  if (caps & DDPCAPS_ALLOW256) return;
+  entries[0] = PALETTEENTRY{0, 0, 0, 0};
+  entries[kEntries - 1] = PALETTEENTRY{255, 255, 255, 0};
+}
+
 }  // namespace
 
 uint64_t NextPaletteVersion() {
@@ -21,6 +29,7 @@ uint64_t NextPaletteVersion() {
 Palette::Palette(DirectDraw* o, DWORD c, const PALETTEENTRY* initial)
     : owner(o), caps(c), version_(NextPaletteVersion()) {
   std::memcpy(entries_, initial, sizeof entries_);
+  KeepSystemEntries(caps, entries_);
   Register(this);
 }
 
@@ -57,13 +66,15 @@ HRESULT Palette::GetEntries(DWORD dwFlags, DWORD dwBase, DWORD dwNumEntries, LPP
   return DD_OK;
 }
 
-// SetEntries: replaces dwCount entries from dwStartingEntry on; a primary showing the
-// palette shows the new colours from its next flip.
+// SetEntries: replaces dwCount entries from dwStartingEntry on, but for entries 0 and
+// 255 of a palette made without DDPCAPS_ALLOW256; a primary showing the palette shows
+// the new colours from its next flip.
 //   DD_OK
 //   DDERR_INVALIDPARAMS  as GetEntries
 HRESULT Palette::SetEntries(DWORD dwFlags, DWORD dwStartingEntry, DWORD dwCount, LPPALETTEENTRY lpEntries) {
   if (dwFlags != 0 || !lpEntries || !InTable(dwStartingEntry, dwCount)) return DDERR_INVALIDPARAMS;
   std::memcpy(entries_ + dwStartingEntry, lpEntries, dwCount * sizeof(PALETTEENTRY));
+  KeepSystemEntries(caps, entries_);
   version_ = NextPaletteVersion();
   return DD_OK;
 }

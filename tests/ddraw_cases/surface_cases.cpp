@@ -343,23 +343,42 @@ void AddPalettes(std::vector<Case>& cases) {
                      palette->Release();
                    }});
   // Entries 0 and 255 after the table and after SetEntries: under DDPCAPS_ALLOW256 the
-  // creator's on both sides; without it, kept black and white by Wine (see the mark).
+  // creator's on both sides; without it, the system's black and white whatever the
+  // creator gives, while entries 1 and 254 are set as asked.
   for (const bool all : {true, false}) {
     cases.push_back(
         {all ? "PaletteFirstAndLastWithAllow256" : "PaletteFirstAndLastWithoutAllow256", Start::Mode, [all](Probe& p) {
            IDirectDrawPalette* palette =
                MakePalette(p, all ? DWORD{DDPCAPS_8BIT | DDPCAPS_ALLOW256} : DWORD{DDPCAPS_8BIT});
            if (!palette) return;
+           const auto expect = [&p](const PALETTEENTRY& got, PALETTEENTRY want) {
+             DDCASE_EQ(p, got.peRed, want.peRed);
+             DDCASE_EQ(p, got.peGreen, want.peGreen);
+             DDCASE_EQ(p, got.peBlue, want.peBlue);
+             DDCASE_EQ(p, got.peFlags, want.peFlags);
+           };
+           const PALETTEENTRY black{0, 0, 0, 0}, white{255, 255, 255, 0}, nine{9, 9, 9, 0};
            PALETTEENTRY got[256] = {};
            DDCASE_CODE(p, palette->GetEntries(0, 0, 256, got), DD_OK);
-           DDCASE_EQ(p, got[0].peBlue, 7);
-           DDCASE_EQ(p, got[255].peGreen, 127);
-           PALETTEENTRY nine{9, 9, 9, 0};
-           DDCASE_CODE(p, palette->SetEntries(0, 0, 1, &nine), DD_OK);
-           DDCASE_CODE(p, palette->SetEntries(0, 255, 1, &nine), DD_OK);
+           expect(got[0], all ? PALETTEENTRY{0, 0, 7, 0} : black);
+           expect(got[1], PALETTEENTRY{1, 0, 7, 0});
+           expect(got[254], PALETTEENTRY{254, 127, 7, 0});
+           expect(got[255], all ? PALETTEENTRY{255, 127, 7, 0} : white);
+           PALETTEENTRY nines[256];
+           for (PALETTEENTRY& entry : nines) entry = nine;
+           DDCASE_CODE(p, palette->SetEntries(0, 0, 2, nines), DD_OK);
+           DDCASE_CODE(p, palette->SetEntries(0, 254, 2, nines), DD_OK);
            DDCASE_CODE(p, palette->GetEntries(0, 0, 256, got), DD_OK);
-           DDCASE_EQ(p, got[0].peRed, 9);
-           DDCASE_EQ(p, got[255].peRed, 9);
+           expect(got[0], all ? nine : black);
+           expect(got[1], nine);
+           expect(got[254], nine);
+           expect(got[255], all ? nine : white);
+           // The whole table at once keeps them too.
+           DDCASE_CODE(p, palette->SetEntries(0, 0, 256, nines), DD_OK);
+           DDCASE_CODE(p, palette->GetEntries(0, 0, 256, got), DD_OK);
+           expect(got[0], all ? nine : black);
+           expect(got[128], nine);
+           expect(got[255], all ? nine : white);
            palette->Release();
          }});
   }
@@ -476,10 +495,6 @@ void AddFlips(std::vector<Case>& cases) {
 
 // Where the two implementations differ, and why.
 const Marked kMarked[] = {
-    {"PaletteFirstAndLastWithoutAllow256", nullptr,
-     "not by design, and quib's to mend: the documentation gives all 256 entries to the creator only under "
-     "DDPCAPS_ALLOW256, and Wine keeps entries 0 and 255 black and white without it; quib keeps what it is given "
-     "(the demo's palette is black and white there already, so its picture is the same)"},
     {"ColourKeyRangeIsKept", nullptr,
      "quib keys a range of indices (DDCKEY_COLORSPACE), as its caps say (DDCKEYCAPS_SRCBLTCLRSPACE); Wine's caps "
      "offer no range, and it refuses one with DDERR_NOCOLORKEYHW"},
