@@ -2,7 +2,8 @@
 # What each command asks to install, and what a packager's configure needs.
 # 1. tools/run-demo.sh asks for tools/packages-build.txt alone; tools/install-deps.sh
 #    with no argument asks for that and tools/packages.txt, with deb for that and
-#    tools/packages-deb.txt. Seen as a user without root sees it: dpkg-query (a
+#    tools/packages-deb.txt, with cross-arm64 for those and
+#    tools/packages-cross-arm64.txt. Seen as a user without root sees it: dpkg-query (a
 #    stand-in) knows no package, and the script prints the apt-get line instead of
 #    running it.
 # 2. A configure that finds no GoogleTest and no FFmpeg succeeds, makes no test, and
@@ -40,6 +41,9 @@ got=$(asked "$top/tools/install-deps.sh")
 deb_set=$(listed "$top/tools/packages-build.txt" "$top/tools/packages-deb.txt")
 got=$(asked "$top/tools/install-deps.sh" deb)
 [[ "$got" == "$deb_set" ]] || fail "install-deps.sh deb asks for [$got], want [$deb_set]"
+cross_set=$(listed "$top/tools/packages-build.txt" "$top/tools/packages-deb.txt" "$top/tools/packages-cross-arm64.txt")
+got=$(asked "$top/tools/install-deps.sh" cross-arm64)
+[[ "$got" == "$cross_set" ]] || fail "install-deps.sh cross-arm64 asks for [$got], want [$cross_set]"
 for test_package in libgtest-dev xvfb valgrind clang imagemagick; do
   grep -qx "$test_package" "$top/tools/packages-build.txt" && fail "$test_package is in the build set"
 done
