@@ -192,6 +192,12 @@ TEST(BlitVariants, TheBestOneTheProcessorHasIsChosen) {
 #if defined(__x86_64__)
   EXPECT_TRUE(cpu::VariantSupported(Variant::Sse2));
   EXPECT_EQ(cpu::VariantSupported(Variant::Avx2), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_FALSE(cpu::VariantSupported(Variant::Neon));
+#endif
+#if defined(__aarch64__)
+  EXPECT_TRUE(cpu::VariantSupported(Variant::Neon));
+  EXPECT_FALSE(cpu::VariantSupported(Variant::Sse2));
+  EXPECT_EQ(cpu::ActiveVariant(), Variant::Neon);
 #endif
 }
 

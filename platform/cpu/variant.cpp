@@ -7,7 +7,7 @@ namespace cpu {
 namespace {
 
 Variant BestVariant() {
-  for (Variant v : {Variant::Avx2, Variant::Sse2}) {
+  for (Variant v : {Variant::Avx2, Variant::Sse2, Variant::Neon}) {
     if (VariantSupported(v)) return v;
   }
   return Variant::Plain;
@@ -26,6 +26,7 @@ const char* VariantName(Variant variant) {
     case Variant::Plain: return "plain";
     case Variant::Sse2: return "sse2";
     case Variant::Avx2: return "avx2";
+    case Variant::Neon: return "neon";
   }
   return "?";
 }
@@ -39,6 +40,9 @@ bool VariantSupported(Variant variant) {
     case Variant::Avx2:
       __builtin_cpu_init();                   // may run before the runtime's own initialisers
       return __builtin_cpu_supports("avx2");  // false too when the system keeps no AVX state
+#endif
+#if defined(__aarch64__)
+    case Variant::Neon: return true;  // Advanced SIMD is part of the AArch64 ABI
 #endif
     default: return false;
   }

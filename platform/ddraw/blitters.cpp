@@ -28,6 +28,9 @@ rows::KeyedRowLoop LoopOf(cpu::Variant variant) {
     case cpu::Variant::Sse2: return rows::KeyedRowSse2;
     case cpu::Variant::Avx2: return rows::KeyedRowAvx2;
 #endif
+#if defined(__aarch64__)
+    case cpu::Variant::Neon: return rows::KeyedRowNeon;
+#endif
     default: return rows::KeyedRowPlain;
   }
 }

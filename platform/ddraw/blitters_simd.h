@@ -18,4 +18,8 @@ void KeyedRowSse2(uint8_t* target, const uint8_t* source, int width, uint8_t low
 void KeyedRowAvx2(uint8_t* target, const uint8_t* source, int width, uint8_t low, uint8_t span);
 #endif
 
+#if defined(__aarch64__)
+void KeyedRowNeon(uint8_t* target, const uint8_t* source, int width, uint8_t low, uint8_t span);
+#endif
+
 }  // namespace ddraw::rows
