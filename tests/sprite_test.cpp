@@ -107,9 +107,13 @@ TEST_F(SpritePath, EqualsTheTableWorkedOutInLongDouble) {
   EXPECT_GT(closest, 0.000004L);
 }
 
-// The same sources built at -O0 and at -O2 write out the same table as this build.
+// The same sources built at -O0 and at -O2, with and without fused multiply-adds,
+// write out the same table as this build: on arm64 GCC fuses cos(2b) * 160 + 200 into
+// one rounding where x86-64 rounds twice, which no entry comes near enough a whole
+// number to feel.
 TEST_F(SpritePath, SameTableAtEveryOptimisationLevel) {
-  for (const char* dumper : {SPRITE_PATH_DUMP_O0, SPRITE_PATH_DUMP_O2}) {
+  for (const char* dumper :
+       {SPRITE_PATH_DUMP_O0, SPRITE_PATH_DUMP_O2, SPRITE_PATH_DUMP_O2fused, SPRITE_PATH_DUMP_O2unfused}) {
     SCOPED_TRACE(dumper);
     FILE* pipe = popen(dumper, "r");
     ASSERT_NE(pipe, nullptr);
