@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/run_quib.h"
-#include "video/files/capture.h"
-#include "video/files/whole_file.h"
+#include "video/capture.h"
+#include "video/whole_file.h"
 
 namespace {
 

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/: index.html, the script and the module (one
-# pair for WebAssembly SIMD, one plain) and the icon,
+# pair for WebAssembly SIMD, one plain), the icon, the web app manifest with its icons
+# and the service worker that keeps the page offline, named by the release's version:
 # a static folder that any web server can serve (tools/serve-web.sh does, here).
-# Installs Debian's emscripten first when it is missing.
+# Installs Debian's emscripten (and librsvg2-bin, for the icons) first when missing.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if ! command -v emcmake >/dev/null; then
+need=()
+command -v emcmake >/dev/null || need+=(emscripten)
+command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+if ((${#need[@]})); then
   if [[ $(id -u) -ne 0 ]]; then
-    echo "quib: the web build needs emscripten; install it with: sudo apt-get install -y emscripten" >&2
+    echo "quib: the web build needs: sudo apt-get install -y ${need[*]}" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends emscripten
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 # Debian's emscripten finds its JavaScript tools among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -38,4 +42,13 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$top/web/index.html" "$top/build-web-objects-simd-ON/quib."{js,wasm} "$top/build-web-objects-simd-OFF/quib-plain."{js,wasm} "$out/"
 cp "$top/res/icons/quib-32.png" "$out/quib.png"
+# The home screen's icons, drawn from the desktop icon's picture: 180 for iOS, 192 and
+# 512 for Android and the desktop browsers, on the page's black.
+cp "$top/web/manifest.webmanifest" "$out/"
+for size in 180 192 512; do
+  rsvg-convert -w "$size" -h "$size" -b black "$top/res/icons/quib.svg" -o "$out/icon-$size.png"
+done
+# The release's version names the offline copy: a new release replaces it whole.
+version=$(sed -n 's/^project(quib VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+sed "s/@VERSION@/$version/" "$top/web/service-worker.js" >"$out/service-worker.js"
 echo "quib: the page is in build-web/; serve it with tools/serve-web.sh"

@@ -8,6 +8,9 @@
 #   tools/install-deps.sh cross-arm64  that, the arm64 cross build, its tests under qemu and
 #                                 its package (tools/packages-cross-arm64.txt), adding dpkg's
 #                                 arm64 architecture first
+#   tools/install-deps.sh web     the web build and its tests: the three browsers, with their
+#                                 Recommends (tools/packages-web.txt), and the tools
+#                                 (tools/packages-web-tools.txt)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$here/packages-build.txt")
@@ -17,7 +20,8 @@ case "${1:-all}" in
   windows) lists=("$here/packages-windows.txt") ;;
   deb) lists+=("$here/packages-deb.txt") ;;
   cross-arm64) lists+=("$here/packages-deb.txt" "$here/packages-cross-arm64.txt") ;;
-  *) echo "usage: tools/install-deps.sh [build|windows|deb|cross-arm64]" >&2; exit 2 ;;
+  web) lists=("$here/packages-web.txt" "$here/packages-web-tools.txt") ;;
+  *) echo "usage: tools/install-deps.sh [build|windows|deb|cross-arm64|web]" >&2; exit 2 ;;
 esac
 # The arm64 packages install beside the amd64 ones once dpkg takes that architecture.
 new_architecture=
@@ -40,8 +44,8 @@ missing() {
 }
 # What building and running quib needs comes with its Recommends, as a user's apt-get
 # install brings it (SDL2's libdecor brings the plugin that decorates a Wayland
-# window, for one), so that the tests meet the machine users have; the tools only
-# the tests and builds use, without.
+# window, for one), as do the web tests' browsers, so that the tests meet the machine
+# users have; the tools only the tests and builds use, without.
 mapfile -t desktop < <(missing "${lists[0]}")
 mapfile -t tools < <(((${#lists[@]} > 1)) && missing "${lists[@]:1}")
 ((${#desktop[@]} + ${#tools[@]} == 0)) && [[ -z "$new_architecture" ]] && exit 0

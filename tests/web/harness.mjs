@@ -1,6 +1,6 @@
 // What the page tests share: the page served by tools/serve-web.sh on 127.0.0.1,
-// the browser WEB_TEST_BROWSER names (Debian's chromium, the default, or firefox-esr),
-// headless with a fresh profile, and the native quib's frames.
+// the browser WEB_TEST_BROWSER names (Debian's chromium, the default, firefox-esr, or
+// WebKitGTK's MiniBrowser), with a fresh profile, and the native quib's frames.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -9,23 +9,17 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { freePort } from './free_port.mjs';
+import { Lacking, launchWebKit } from './webdriver.mjs';
+
+export { freePort };
+
 export const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // The driver is installed from tests/web/package-lock.json into build-web-test/ by
 // tools/run-web-tests.sh, so that nothing installed lands among the sources.
 const puppeteer = createRequire(path.join(top, 'build-web-test/'))('puppeteer-core');
 export const MODE_W = 640;
 export const MODE_H = 480;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 async function waitForServer(port, child) {
   for (let tries = 0; tries < 300; ++tries) {
@@ -41,7 +35,9 @@ async function waitForServer(port, child) {
 }
 
 // How each browser is launched: Chromium over its DevTools protocol, Firefox over
-// WebDriver BiDi (puppeteer makes its profile); extraArgs go to the browser as well.
+// WebDriver BiDi (puppeteer makes its profile), WebKitGTK over classic WebDriver on an
+// Xvfb screen (webdriver.mjs); extraArgs go to the browser as well. What a browser's
+// driver cannot do is in lacks, with the reason a case skipped for it gives.
 const BROWSERS = {
   chromium: {
     command: 'chromium',
@@ -69,10 +65,40 @@ const BROWSERS = {
       };
       return { browser: 'firefox', args: extraArgs, extraPrefsFirefox };
     },
+    lacks: {
+      emulation: 'the mobile emulation, media features and offline mode are Chromium\'s DevTools calls',
+    },
+  },
+  webkit: {
+    launch: launchWebKit,
+    lacks: {
+      pixelRatio: 'WebDriver cannot set a device pixel ratio',
+      emulation: 'the mobile emulation, media features and offline mode are Chromium\'s DevTools calls',
+      console: 'classic WebDriver has no console: the page\'s own record of its errors stands in',
+      initScript: 'classic WebDriver cannot run a script of the test\'s before the page\'s own',
+    },
   },
 };
+BROWSERS.chromium.lacks = {};
 
 export const browserName = process.env.WEB_TEST_BROWSER || 'chromium';
+
+// Why this browser cannot run a case needing feature, or false when it can: a test's skip.
+export function lacks(feature) {
+  const kind = BROWSERS[browserName];
+  return (kind && kind.lacks[feature]) || false;
+}
+
+// Runs a case's body, or skips it with the reason this browser's driver cannot.
+export async function unless(t, body) {
+  try {
+    return await body();
+  } catch (error) {
+    if (!(error instanceof Lacking)) throw error;
+    t.skip(`${browserName}: ${error.message}`);
+    return undefined;
+  }
+}
 
 // The server and the browser, started once for a file of tests.
 export async function start(extraArgs = []) {
@@ -85,10 +111,15 @@ export async function start(extraArgs = []) {
   });
   await waitForServer(port, server);
   const profile = kind.profilePrefix && mkdtempSync(path.join(os.tmpdir(), kind.profilePrefix));
-  const executablePath = execFileSync('bash', ['-c', `command -v ${kind.command}`], { encoding: 'utf8' }).trim();
-  const browser = await puppeteer.launch({
-    executablePath, headless: true, protocolTimeout: 300000, ...kind.options(profile, extraArgs),
-  });
+  let browser;
+  if (kind.launch) {
+    browser = await kind.launch(extraArgs);
+  } else {
+    const executablePath = execFileSync('bash', ['-c', `command -v ${kind.command}`], { encoding: 'utf8' }).trim();
+    browser = await puppeteer.launch({
+      executablePath, headless: true, protocolTimeout: 300000, ...kind.options(profile, extraArgs),
+    });
+  }
   return {
     base: `http://127.0.0.1:${port}/`,
     browser,
@@ -102,15 +133,33 @@ export async function start(extraArgs = []) {
 
 // A new page at 1920x1080 (one CSS pixel a device pixel) that keeps its console lines.
 // Before its first frame the page shows the photosensitivity notice; as a visitor
-// does, open starts the demo with the notice's button, unless told to keep it.
+// does, open starts the demo with the notice's button, unless told to keep it. before
+// runs ahead of the address (an emulation, a script of the test's own). Closing the
+// page fails the case on any error it had: an exception, a rejected promise, a line
+// on the console's error level, in whichever browser.
 export async function open(session, query, viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 },
-  { keepNotice = false } = {}) {
+  { keepNotice = false, before = null, base = session.base } = {}) {
   const page = await session.browser.newPage();
-  await page.setViewport(viewport);
+  if (viewport) await page.setViewport(viewport);
   page.consoleLines = [];
-  page.on('console', (message) => page.consoleLines.push(message.text()));
-  page.on('pageerror', (error) => page.consoleLines.push(`page error: ${error.message}`));
-  await page.goto(session.base + query);
+  page.problems = [];
+  page.on('console', (message) => {
+    page.consoleLines.push(message.text());
+    if (message.type() === 'error') page.problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => {
+    page.consoleLines.push(`page error: ${error.message}`);
+    page.problems.push(`page error: ${error.message}`);
+  });
+  const close = page.close.bind(page);
+  page.close = async () => {
+    const own = await page.evaluate(() => window.quibPageErrors || []).catch(() => []);
+    await close();
+    const problems = [...page.problems, ...own.map((line) => `page error (its own record): ${line}`)];
+    if (problems.length) throw new Error(`the page had errors:\n${problems.join('\n')}`);
+  };
+  if (before) await before(page);
+  await page.goto(base + query);
   if (!keepNotice) await startPastNotice(page);
   return page;
 }
@@ -118,6 +167,8 @@ export async function open(session, query, viewport = { width: 1920, height: 108
 // Clicks the notice's button, if the notice is still up: a page that ended first
 // (?help, a refused setting) has taken it down.
 export async function startPastNotice(page) {
+  // A message box of a failed set-up covers the notice: the visitor answers it first.
+  if (await page.evaluate(() => document.getElementById('box').open)) return;
   const button = await page.$('#warning:not([hidden]) #start');
   if (!button) return;
   try {

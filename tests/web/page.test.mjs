@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  browserName, canvasPixels, firstDifference, nativeFrames, open, pngPixels, start, startPastNotice, top, waitForState,
-  MODE_H, MODE_W,
+  browserName, canvasPixels, firstDifference, lacks, nativeFrames, open, pngPixels, start, startPastNotice, top, unless,
+  waitForState, MODE_H, MODE_W,
 } from './harness.mjs';
 
 let session;
@@ -62,6 +62,9 @@ const REFUSED = [
   { query: '?frames=-3', reason: /^frames=-3 is not valid: want a whole number of flips, 1 or more$/ },
   { query: '?colour=blue', reason: /^unknown option colour$/ },
   { query: '?capture=frames', reason: /^capture=frames: a page has no folder to write frames into$/ },
+  // As typed: a value's own dashes stay, and a name of dashes alone is named.
+  { query: '?scale=a--b', reason: /^scale=a--b is not valid: want auto, integer or fit$/ },
+  { query: '?--=x', reason: /^unknown option --$/ },
 ];
 
 for (const { query, reason } of REFUSED) {
@@ -81,7 +84,9 @@ test('a failed set-up shows its message box as a dialog, and its line on the con
   const box = await page.$eval('#box', (e) => e.innerText);
   assert.match(box, /Error Handler/);
   assert.match(box, /Couldn't set display mode\./);
-  assert.ok(page.consoleLines.includes("Error Handler: Couldn't set display mode."), page.consoleLines.join('\n'));
+  // Where the driver has no console, the lines the page sent it (standard error's).
+  const lines = lacks('console') ? await page.evaluate(() => window.quib.errors) : page.consoleLines;
+  assert.ok(lines.includes("Error Handler: Couldn't set display mode."), lines.join('\n'));
   assert.equal(await page.evaluate(() => window.quib.state), 'loading', 'the demo waits while the box is open');
   await page.click('#box button');
   await waitForState(page, 'ended');
@@ -104,7 +109,7 @@ const PLACES = [
 ];
 
 for (const { name, viewport, query, rect } of PLACES) {
-  test(`${name}: the picture is where it belongs, on black`, { timeout: 120000 }, async () => {
+  test(`${name}: the picture is where it belongs, on black`, { timeout: 300000 }, (t) => unless(t, async () => {
     const page = await open(session, `?${query}hold=540`, viewport);
     await page.waitForFunction(() => window.quib.held === 540, { timeout: 60000, polling: 20 });
     const frame = await canvasPixels(page);
@@ -142,7 +147,7 @@ for (const { name, viewport, query, rect } of PLACES) {
       }
     }
     assert.equal(wrong, null);
-  });
+  }));
 }
 
 // ?help is what a page takes, by the address's names, and the keys it has; it fits

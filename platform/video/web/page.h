@@ -40,4 +40,6 @@ void quib_page_wait_input(int timeout_ms);
 void quib_page_message_box(const char* caption, const char* text);
 // Hides or shows the pointer over the picture.
 void quib_page_cursor(int visible);
+// Whether the demo holds on Pause: the page's controls and its wake lock follow.
+void quib_page_paused(int paused);
 }

@@ -8,6 +8,18 @@ mergeInto(LibraryManager.library, {
     inputWaiter: null,
     frameWaiter: null,
     image: null,
+    // A wait's wake-up, as the page may call it: the demo's exit, which the runtime
+    // throws through whoever resumed the module, ends there, quietly; the page learns
+    // of it from Module.onExit. Anything else thrown is a fault and goes on.
+    guard: function (wakeUp) {
+      return function (value) {
+        try {
+          wakeUp(value);
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      };
+    },
     listen: function () {
       var push = function (event) {
         QuibPage.inputs.push(event);
@@ -43,9 +55,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[height >> 2] = Math.round(screen.height * ratio);
   },
 
+  quib_page_next_frame__deps: ['$QuibPage'],
   quib_page_next_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.page.nextFrame(wakeUp);
+      Module.page.nextFrame(QuibPage.guard(wakeUp));
     });
   },
 
@@ -81,6 +94,7 @@ mergeInto(LibraryManager.library, {
     // is made again when the module resumes, and by then the input that woke it is
     // waiting; returning early there would leave Asyncify halfway through its resume.
     return Asyncify.handleSleep(function (wakeUp) {
+      wakeUp = QuibPage.guard(wakeUp);
       if (QuibPage.inputs.length) {
         wakeUp();  // at once: nothing is suspended
         return;
@@ -96,15 +110,20 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  quib_page_message_box__deps: ['$QuibPage'],
   quib_page_message_box: function (caption, text) {
     var shownCaption = UTF8ToString(caption);
     var shownText = UTF8ToString(text);
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.page.messageBox(shownCaption, shownText, wakeUp);
+      Module.page.messageBox(shownCaption, shownText, QuibPage.guard(wakeUp));
     });
   },
 
   quib_page_cursor: function (visible) {
     Module.page.cursor(!!visible);
+  },
+
+  quib_page_paused: function (paused) {
+    Module.page.paused(!!paused);
   },
 });

@@ -9,10 +9,10 @@
 #include "settings/settings.h"
 #include "video/flip.h"
 #include "video/frame_gate.h"
-#include "video/input/key_route.h"
+#include "video/key_route.h"
+#include "video/palette_lookup.h"
 #include "video/pause.h"
-#include "video/pixels/palette_lookup.h"
-#include "video/pixels/scaling.h"
+#include "video/scaling.h"
 #include "video/title_feedback.h"
 #include "video/web/dom_keys.h"
 #include "video/web/page.h"
@@ -118,6 +118,7 @@ bool WebOutput::TakeInput() {
       return true;
     case 4:
       EndPause();
+      quib_page_paused(0);
       host_.Post(WM_CLOSE, 0, 0);
       return true;
     default: return true;
@@ -135,10 +136,16 @@ bool WebOutput::TakeKey(const KeyEvent& key) {
       NoteInTitle(std::string("scale ") + ScaleName(scale_));
       redraw_ = true;
       return true;
-    case KeyAction::Pause: TogglePause(); return true;
+    case KeyAction::Pause:
+      TogglePause();
+      quib_page_paused(Paused() ? 1 : 0);
+      return true;
     case KeyAction::ToDemo:
       // Escape ends a pause, so that the demo can act on it.
-      if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
+      if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) {
+        EndPause();
+        quib_page_paused(0);
+      }
       host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
       return true;
     default: return true;  // taken, but nothing the page does or Windows would name

@@ -1,5 +1,5 @@
 // F12's screenshot: the frame on screen written once it is shown.
-#include "video/files/screenshot.h"
+#include "video/screenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "kernel/user_dirs.h"
 #include "settings/settings.h"
 #include "settings/shown.h"
-#include "video/files/capture.h"
+#include "video/capture.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"
 

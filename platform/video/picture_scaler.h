@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/pixels/scaling.h"
+#include "video/scaling.h"
 
 namespace video {
 

@@ -1,5 +1,5 @@
 // The key table by USB HID usage, and the letter and digit rules.
-#include "video/input/keys.h"
+#include "video/keys.h"
 
 #include <cstring>
 
