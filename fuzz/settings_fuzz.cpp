@@ -104,6 +104,8 @@ const Grammar kGrammar[] = {
      [](const std::string& v) {
        return Matches(v, "[^[:cntrl:]]*[.]([aA][pP][nN][gG]|[pP][nN][gG]|[gG][iI][fF]|[wW][eE][bB][mM]|[mM][pP]4)");
      }},
+    {"QUIB_SCREENSHOT_FOLDER", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
+    {"QUIB_RECORD_FOLDER", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
     {"QUIB_RECORD_FORMAT", [](const std::string& v) { return Matches(v, "apng|gif|webm|mp4"); }},
     {"QUIB_RECORD_SCALE", [](const std::string& v) { return Matches(v, "0{0,18}[1-4]"); }},
 };

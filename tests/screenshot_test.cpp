@@ -18,9 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ScreenshotFolders, ThePicturesFoldersQuibThenTheCurrentFolder) {
-  EXPECT_EQ(ScreenshotFolders("/home/ann/Bilder"), (std::vector<std::string>{"/home/ann/Bilder/quib", "."}));
-  EXPECT_EQ(ScreenshotFolders(""), std::vector<std::string>{"."});
+// Folders named by a setting (none of the desktop's): each made, its last part only.
+std::vector<kernel::KeyFolder> Named(const std::vector<std::string>& paths) {
+  std::vector<kernel::KeyFolder> folders;
+  folders.reserve(paths.size());
+  for (const std::string& path : paths) folders.push_back({path, ""});
+  return folders;
 }
 
 TEST(ScreenshotName, NamesTheDateAndTheFrame) {
@@ -72,9 +75,11 @@ class SmallFrame {
 TEST(WriteScreenshot, MakesTheQuibFolderAndWritesTheFrameWithItsPalette) {
   quibtest::TempDir dir;
   const SmallFrame small;
-  std::string error;
+  std::string error, made;
   const std::string folder = dir.path() + "/quib";
-  EXPECT_EQ(WriteScreenshot({folder, "."}, "shot.png", small.frame(), &error), folder + "/shot.png") << error;
+  EXPECT_EQ(WriteScreenshot(Named({folder, "."}), "shot.png", small.frame(), &error, &made), folder + "/shot.png")
+      << error;
+  EXPECT_EQ(made, folder);
   small.ExpectWrittenTo(folder + "/shot.png");
   // Only the picture: the temporary name is gone.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -88,14 +93,15 @@ TEST(WriteScreenshot, GoesOnToTheNextFolderWhenOneCantBeHad) {
   chmod((dir.path() + "/read-only").c_str(), 0555);
   const std::string fallback = dir.path() + "/fallback";
   fs::create_directory(fallback);
-  const std::vector<std::string> folders = {
+  const std::vector<kernel::KeyFolder> folders = Named({
       dir.path() + "/missing/quib",  // its parent is not made
       dir.path() + "/a-file/quib",
       dir.path() + "/read-only",  // root may still write here; then it is taken
       fallback,
-  };
-  std::string error;
-  const std::string path = WriteScreenshot(folders, "shot.png", small.frame(), &error);
+  });
+  std::string error, made;
+  const std::string path = WriteScreenshot(folders, "shot.png", small.frame(), &error, &made);
+  EXPECT_EQ(made, "");
   EXPECT_FALSE(fs::exists(dir.path() + "/missing"));
   if (path == dir.path() + "/read-only/shot.png") {
     EXPECT_EQ(geteuid(), 0u) << "a folder without write permission was written into";
@@ -103,7 +109,9 @@ TEST(WriteScreenshot, GoesOnToTheNextFolderWhenOneCantBeHad) {
     EXPECT_EQ(path, fallback + "/shot.png");
     EXPECT_NE(error.find(dir.path() + "/read-only: not writable"), std::string::npos) << error;
   }
-  EXPECT_NE(error.find(dir.path() + "/missing/quib: No such file or directory"), std::string::npos) << error;
+  EXPECT_NE(error.find(dir.path() + "/missing/quib: the folder " + dir.path() + "/missing does not exist"),
+            std::string::npos)
+      << error;
   EXPECT_NE(error.find(dir.path() + "/a-file/quib: Not a directory"), std::string::npos) << error;
   small.ExpectWrittenTo(path);
 }
@@ -114,8 +122,8 @@ TEST(WriteScreenshot, ANameTakenGetsANumber) {
   const SmallFrame small;
   std::vector<std::string> paths;
   for (int i = 0; i < 14; ++i) {
-    std::string error;
-    paths.push_back(WriteScreenshot({dir.path()}, "shot.png", small.frame(), &error));
+    std::string error, made;
+    paths.push_back(WriteScreenshot(Named({dir.path()}), "shot.png", small.frame(), &error, &made));
     EXPECT_EQ(error, "");
   }
   EXPECT_EQ(paths[0], dir.path() + "/shot.png");
@@ -127,11 +135,12 @@ TEST(WriteScreenshot, ANameTakenGetsANumber) {
 
 TEST(WriteScreenshot, SaysWhyWhenNoFolderWillDo) {
   quibtest::TempDir dir;
-  std::string error;
-  EXPECT_EQ(WriteScreenshot({dir.path() + "/a/quib", dir.path() + "/b/quib"}, "shot.png", SmallFrame().frame(), &error),
+  std::string error, made;
+  EXPECT_EQ(WriteScreenshot(Named({dir.path() + "/a/quib", dir.path() + "/b/quib"}), "shot.png", SmallFrame().frame(),
+                            &error, &made),
             "");
-  EXPECT_EQ(error,
-            dir.path() + "/a/quib: No such file or directory; " + dir.path() + "/b/quib: No such file or directory");
+  EXPECT_EQ(error, dir.path() + "/a/quib: the folder " + dir.path() + "/a does not exist; " + dir.path() +
+                       "/b/quib: the folder " + dir.path() + "/b does not exist");
 }
 
 }  // namespace

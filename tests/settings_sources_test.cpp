@@ -303,11 +303,13 @@ TEST(SettingsSources, TheFileSkipsAByteOrderMarkAndTakesTildeAsHome) {
   EXPECT_NE(o.error.find(home.File() + ":3: scale = ~/not-a-path is not valid"), std::string::npos) << o.error;
   const ConfigHome good(
       "\xef\xbb\xbf"
-      "frames = 3\ncapture = ~/shots\ncapture-frames = 2\n");
+      "frames = 3\ncapture = ~/shots\ncapture-frames = 2\nscreenshot-folder = ~/F12\nrecord-folder = ~/clips\n");
   const Outcome g = ReadAll({}, {good.Variable(), "HOME=/home/someone"});
   ASSERT_TRUE(g.ok) << g.error;
   EXPECT_EQ(g.s.escape_after, 3u);
   EXPECT_EQ(g.s.capture_dir, "/home/someone/shots");
+  EXPECT_EQ(g.s.screenshot_folder, "/home/someone/F12");
+  EXPECT_EQ(g.s.record_folder, "/home/someone/clips");
   EXPECT_EQ(settings::Named(g.s, "capture"), good.File() + ":2: capture = /home/someone/shots");
   EXPECT_FALSE(ReadAll({}, {good.Variable()}).ok) << "~/ without HOME";
 }

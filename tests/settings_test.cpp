@@ -102,6 +102,17 @@ TEST(Settings, RecordFormats) {
   EXPECT_EQ(ParseOne({"QUIB_RECORD=x/y.webm"}).s.record_file, "x/y.webm");
 }
 
+TEST(Settings, TheKeysFolders) {
+  const Parsed none = ParseOne({});
+  ASSERT_TRUE(none.ok) << none.error;
+  EXPECT_EQ(none.s.screenshot_folder, "");
+  EXPECT_EQ(none.s.record_folder, "");
+  const Parsed p = ParseOne({"QUIB_SCREENSHOT_FOLDER=shots #1", "QUIB_RECORD_FOLDER=/srv/clips"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.s.screenshot_folder, "shots #1");
+  EXPECT_EQ(p.s.record_folder, "/srv/clips");
+}
+
 TEST(Settings, PositiveFaultCodeAndHostRefresh) {
   const Parsed p = ParseOne({"QUIB_FAULT=DirectDrawCreate=1", "QUIB_REFRESH=host"});
   ASSERT_TRUE(p.ok) << p.error;
@@ -146,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"QUIB_RECORD=.mp4.", "QUIB_RECORD"}, Refused{"QUIB_RECORD_FORMAT=avi", "QUIB_RECORD_FORMAT"},
         Refused{"QUIB_RECORD_FORMAT=MP4", "QUIB_RECORD_FORMAT"}, Refused{"QUIB_RECORD_SCALE=0", "QUIB_RECORD_SCALE"},
         Refused{"QUIB_RECORD_SCALE=5", "QUIB_RECORD_SCALE"}, Refused{"QUIB_RECORD_SCALE=2x", "QUIB_RECORD_SCALE"},
-        Refused{"QUIB_", "QUIB_"}),
+        Refused{"QUIB_SCREENSHOT_FOLDER=", "QUIB_SCREENSHOT_FOLDER"},
+        Refused{"QUIB_RECORD_FOLDER=", "QUIB_RECORD_FOLDER"}, Refused{"QUIB_", "QUIB_"}),
     [](const testing::TestParamInfo<Refused>& p) { return quibtest::ParamName(p.index, p.param.entry); });
 
 TEST(Settings, FrameSelection) {

@@ -73,8 +73,13 @@ bool ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* out
 
 int OpenFileCount() { return static_cast<int>(OpenFiles().size()); }
 
-bool MakeFolderIfMissing(const std::string& path, std::string* why_not) {
-  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
+bool MakeFolderIfMissing(const std::string& path, std::string* why_not, bool* made) {
+  if (made) *made = false;
+  if (mkdir(path.c_str(), 0777) == 0) {
+    if (made) *made = true;
+    return true;
+  }
+  if (errno == EEXIST) return true;
   if (errno != ENOENT || path.empty()) {
     *why_not = std::strerror(errno);
     return false;

@@ -19,8 +19,9 @@ bool ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* out
 
 // A folder files are to be written into (capture, screenshots, clips): made when it
 // is missing, its last part only, with the umask's mode; a missing parent is the
-// user's to make. False with the reason ("the folder a/b does not exist").
-bool MakeFolderIfMissing(const std::string& path, std::string* why_not);
+// user's to make. False with the reason ("the folder a/b does not exist"); *made,
+// when given, says whether it was made now.
+bool MakeFolderIfMissing(const std::string& path, std::string* why_not, bool* made = nullptr);
 
 // Files _lopen opened and _lclose hasn't closed yet (tests check nothing leaks).
 int OpenFileCount();

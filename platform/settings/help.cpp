@@ -27,13 +27,15 @@ constexpr Key kKeys[] = {
     {"Alt+Enter", "switch between full screen and a window", true},
     {"F9", "next scale: auto, integer, fit, and round again", true},
     {"F12",
-     "write the frame on screen as an indexed PNG with its palette into the pictures folder's quib "
-     "($XDG_PICTURES_DIR, else its line in ~/.config/user-dirs.dirs, else ~/Pictures), else the current folder, "
-     "named by the date and the frame's number; the file's path is said on standard error",
+     "write the frame on screen as an indexed PNG with its palette into screenshot-folder, else the pictures "
+     "folder's quib ($XDG_PICTURES_DIR, else its line in ~/.config/user-dirs.dirs, else ~/Pictures; made when "
+     "missing), else, saying why, the current folder, named by the date and the frame's number; the file's path "
+     "is said on standard error",
      true},
     {"Shift+F12",
-     "start recording what the window shows into the videos folder's quib ($XDG_VIDEOS_DIR, else its line in "
-     "~/.config/user-dirs.dirs, else ~/Videos), else the current folder, as record-format names (mp4 unless set), "
+     "start recording what the window shows into record-folder, else the videos folder's quib ($XDG_VIDEOS_DIR, "
+     "else its line in ~/.config/user-dirs.dirs, else ~/Videos; made when missing), else, saying why, the current "
+     "folder, as record-format names (mp4 unless set), "
      "named by the date and the first frame's number; Shift+F12 again ends the clip and says its path on standard "
      "error",
      true},

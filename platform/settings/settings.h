@@ -55,6 +55,8 @@ struct Settings {
   RecordFormat record_format = RecordFormat::Mp4;       // QUIB_RECORD_FORMAT: the record key's clips
   int record_scale = 2;                                 // QUIB_RECORD_SCALE=K: WebM and MP4 at K times
   bool quiet = false;                                   // QUIB_QUIET=1, -q: standard error only for errors
+  std::string screenshot_folder;                        // QUIB_SCREENSHOT_FOLDER=DIR; empty: the pictures folder's quib
+  std::string record_folder;                            // QUIB_RECORD_FOLDER=DIR; empty: the videos folder's quib
   // Every setting given, by its name, from the source that won.
   std::map<std::string, Source, std::less<>> sources;
 };

@@ -190,6 +190,20 @@ const Setting kTable[] = {
               Fail(why, "a file name ending in .apng, .png, .gif, .webm or .mp4");
      },
      false},
+    {"screenshot-folder", "QUIB_SCREENSHOT_FOLDER", "DIR", "the pictures folder's quib",
+     "where F12 writes its screenshots (made if missing, its last part only)",
+     [](std::string_view v, Settings* s, std::string* why) {
+       s->screenshot_folder = std::string(v);
+       return !v.empty() || Fail(why, "the folder to write screenshots into");
+     },
+     false},
+    {"record-folder", "QUIB_RECORD_FOLDER", "DIR", "the videos folder's quib",
+     "where Shift+F12 writes its clips (made if missing, its last part only)",
+     [](std::string_view v, Settings* s, std::string* why) {
+       s->record_folder = std::string(v);
+       return !v.empty() || Fail(why, "the folder to write clips into");
+     },
+     false},
     {"record-format", "QUIB_RECORD_FORMAT", "apng|gif|webm|mp4", "mp4",
      "the format of the record key's clips: mp4 plays everywhere a clip is shared",
      [](std::string_view v, Settings* s, std::string* why) {

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <thread>
 
+#include "kernel/key_folders.h"
 #include "kernel/user_dirs.h"
+#include "settings/shown.h"
 #include "video/capture.h"
 #include "video/record/clip_encoder.h"
 #include "video/screenshot.h"
@@ -239,17 +241,23 @@ void StartKeyClip(uint64_t frame_number) {
   const settings::RecordFormat format = settings::Current().record_format;
   const std::string name = DatedFileName(local, frame_number, settings::RecordExtension(format));
   std::string reasons;
-  // The videos folder's quib folder, made if missing, else the current folder.
-  for (const std::string& folder : ScreenshotFolders(kernel::UserDirPath(kernel::kVideosDir))) {
-    std::string why_not;
-    if (!MakeFolderIfMissing(folder, &why_not)) {
-      reasons += (reasons.empty() ? "" : "; ") + folder + ": " + why_not;
-      continue;
+  // The setting's folder or the videos folder's quib folder, made if missing, else
+  // the current folder; a folder passed over is said, or the clip would seem lost.
+  for (const kernel::KeyFolder& key_folder :
+       kernel::KeyFolders(settings::Current().record_folder, kernel::UserDirPath(kernel::kVideosDir))) {
+    const std::string& folder = key_folder.path;
+    std::string why_not, made;
+    if (kernel::MakeKeyFolder(key_folder, &made, &why_not)) {
+      clip = Prepare(folder, name, folder + "/" + name, format, &why_not);
     }
-    clip = Prepare(folder, name, folder + "/" + name, format, &why_not);
     if (clip) {
       clip_from_setting = false;
       SetTitleState(TitleState::Recording, true);
+      if (!reasons.empty()) {
+        std::fprintf(stderr, "quib: clip of frame %" PRIu64 " not in %s\n", frame_number,
+                     settings::Shown(reasons).c_str());
+      }
+      if (!made.empty()) std::fprintf(stderr, "quib: made %s for the clips\n", settings::Shown(made).c_str());
       std::fprintf(stderr, "quib: recording from frame %" PRIu64 " into %s (Shift+F12 ends it)\n", frame_number,
                    clip->shown().c_str());
       return;

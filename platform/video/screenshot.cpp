@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/key_folders.h"
 #include "kernel/user_dirs.h"
 #include "settings/settings.h"
 #include "settings/shown.h"
@@ -58,9 +59,10 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  std::string error;
-  const std::string path = WriteScreenshot(ScreenshotFolders(kernel::UserDirPath(kernel::kPicturesDir)),
-                                           ScreenshotName(local, frame_number), frame, &error);
+  std::string error, made;
+  const std::string path = WriteScreenshot(
+      kernel::KeyFolders(settings::Current().screenshot_folder, kernel::UserDirPath(kernel::kPicturesDir)),
+      ScreenshotName(local, frame_number), frame, &error, &made);
   NoteInTitle(path.empty() ? "screenshot not saved" : "screenshot saved");
   if (path.empty()) {
     std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not written: %s\n", frame_number,
@@ -72,13 +74,10 @@ void TakeScreenshotIfAsked(uint64_t frame_number, const Frame& frame) {
     std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 " not in %s\n", frame_number,
                  settings::Shown(error).c_str());
   if (!settings::Current().quiet) {
+    // The folder made for it, the first time, before the line scripts read the path from.
+    if (!made.empty()) std::fprintf(stderr, "quib: made %s for the screenshots\n", settings::Shown(made).c_str());
     std::fprintf(stderr, "quib: screenshot of frame %" PRIu64 ": %s\n", frame_number, settings::Shown(path).c_str());
   }
-}
-
-std::vector<std::string> ScreenshotFolders(const std::string& pictures_dir) {
-  if (pictures_dir.empty()) return {"."};
-  return {pictures_dir + "/quib", "."};
 }
 
 std::string ScreenshotName(const std::tm& local_time, uint64_t frame_number) {
@@ -93,18 +92,14 @@ std::string DatedFileName(const std::tm& local_time, uint64_t frame_number, cons
   return name;
 }
 
-bool MakeFolderIfMissing(const std::string& folder, std::string* why_not) {
-  if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
-  *why_not = std::strerror(errno);
-  return false;
-}
-
-std::string WriteScreenshot(const std::vector<std::string>& folders, const std::string& name, const Frame& frame,
-                            std::string* error) {
+std::string WriteScreenshot(const std::vector<kernel::KeyFolder>& folders, const std::string& name, const Frame& frame,
+                            std::string* error, std::string* made) {
   error->clear();
-  for (const std::string& folder : folders) {
+  made->clear();
+  for (const kernel::KeyFolder& key_folder : folders) {
+    const std::string& folder = key_folder.path;
     std::string why_not;
-    const int fd = MakeFolderIfMissing(folder, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
+    const int fd = kernel::MakeKeyFolder(key_folder, made, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
     std::string free;
     const bool written =
         fd >= 0 && FreeName(fd, name, &free, &why_not) && WritePngAtomically(fd, free, frame, &why_not);

@@ -36,19 +36,6 @@ wait_frames() {
   return 1
 }
 
-# press NAME KEY PATTERN: presses the key and waits for the line it makes the demo say.
-press() {
-  local name=$1 key=$2 pattern=$3 before
-  before=$(grep -cE "$pattern" "$work/$name.err")
-  xdotool key --window "$wid" "$key"
-  for _ in $(seq 600); do
-    [ "$(grep -cE "$pattern" "$work/$name.err")" -gt "$before" ] && { line=$(grep -E "$pattern" "$work/$name.err" | tail -1); return 0; }
-    sleep 0.05
-  done
-  fail "$name: $key made no line /$pattern/ in 30 s"
-  return 1
-}
-
 # start NAME SCREEN: an X server of that size and the demo on it, full screen with
 # the default scale, capturing every frame, its pictures folder its own.
 start() {

@@ -53,6 +53,25 @@ wait_window() {
   [ -n "$wid" ]
 }
 
+# press NAME KEY PATTERN: presses KEY in the window $wid and waits until the demo's
+# standard error, $work/NAME.err, has one more line matching the extended regular
+# expression than before (30 s), the last of them left in $line.
+press() {
+  local name=$1 key=$2 pattern=$3 before
+  before=$(grep -cE "$pattern" "$work/$name.err")
+  xdotool key --window "$wid" "$key"
+  poll 30 more_lines "$work/$name.err" "$pattern" "$before" && return 0
+  fail "$name: $key made no line /$pattern/ in 30 s"
+  return 1
+}
+
+# more_lines FILE PATTERN N: FILE has more than N lines matching PATTERN; the last is
+# left in $line.
+more_lines() {
+  [ "$(grep -cE "$2" "$1")" -gt "$3" ] || return 1
+  line=$(grep -E "$2" "$1" | tail -1)
+}
+
 # stop_x: ends the X server start_x started, and waits for it, so that another may
 # start (lib/script.sh ends whatever still runs at exit).
 stop_x() {
