@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,13 +100,60 @@ TEST_F(OutputTableTest, TheVideoSettingTakesTheRowsNamesAndNoOther) {
   EXPECT_EQ(s.video, "stub");
 }
 
+// An output of one display's kind (the native Wayland one) is tried only where its
+// variable names a display; passed over there, the line that names the output
+// chosen says why.
+TEST(OutputTable, AnOutputOfOneDisplayIsTriedOnlyThereAndSaysWhyItWasPassedOver) {
+  const OutputEntry rows[] = {{"absent", "the absent one", nullptr, true, true, "QUIB_TEST_ONLY_DISPLAY"},
+                              {"stub", "the stub", nullptr, false, true}};
+  video::SetOutputsForTesting(rows);
+  std::optional<std::string> kept[2];
+  const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) kept[i] = value;
+  }
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":quib-test", 1);
+  struct Case {
+    const char* only_display;  // null: unset
+    bool says_why;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"here", true}}) {
+    if (c.only_display) {
+      setenv("QUIB_TEST_ONLY_DISPLAY", c.only_display, 1);
+    } else {
+      unsetenv("QUIB_TEST_ONLY_DISPLAY");
+    }
+    settings::SetCurrent(settings::Settings{});
+    std::string error;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(video::OpenActiveOutput(video::OutputHost{Record, -1}, &error)) << error;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(video::ActiveOutput().Name(), "stub");
+    EXPECT_EQ(said.rfind("quib: video output stub (DISPLAY=:quib-test", 0), 0u) << said;
+    EXPECT_EQ(said.find("; no absent output: the absent module quib-absent.so can't be loaded") != std::string::npos,
+              c.says_why)
+        << said;
+    video::ShutdownOutput();
+  }
+  unsetenv("QUIB_TEST_ONLY_DISPLAY");
+  for (int i = 0; i < 2; ++i) {
+    if (kept[i]) {
+      setenv(names[i], kept[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+  video::SetOutputsForTesting({});
+}
+
 TEST(OutputTable, HelpShowsTheBuiltInRowsInTheirOrder) {
   std::string values;
   for (const OutputEntry& entry : video::Outputs()) {
     if (!values.empty()) values += '|';
     values += entry.name;
   }
-  EXPECT_EQ(values, "window|headless");
+  EXPECT_EQ(values, "wayland|window|headless");
   EXPECT_EQ(settings::FindByName("video")->values, values);
 }
 

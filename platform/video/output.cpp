@@ -29,6 +29,9 @@ constexpr OutputEntry kOutputs[] = {
     // In a page there is one output: the page.
     {"web", "the page", [](const OutputHost& host, std::string*) { return MakeWebOutput(host); }, false, true},
 #else
+    // Wayland's own window first where a compositor is named: SDL 2.26 draws there
+    // only through GL, llvmpipe on a machine without a GPU.
+    {"wayland", "a Wayland window", nullptr, true, true, "WAYLAND_DISPLAY"},
     {"window", "a window", nullptr, true, true},
     // Never taken by itself: a run nobody can see must be asked for.
     {"headless", "nothing shown", [](const OutputHost& host, std::string*) { return MakeHeadlessOutput(host); }, false,
@@ -62,6 +65,9 @@ const char* Variable(const char* name) {
 }
 
 bool DisplayNamed() { return Variable("DISPLAY") || Variable("WAYLAND_DISPLAY"); }
+bool DisplayNamed(const OutputEntry& entry) {
+  return entry.display_variable ? Variable(entry.display_variable) != nullptr : DisplayNamed();
+}
 
 // The display a window was tried on, as the environment names it (escaped: the value
 // comes from outside); empty when none is named.
@@ -80,6 +86,22 @@ std::string NoDisplay(const std::string& why_not) {
   return "no display at " + DisplayTried() + (why_not.empty() ? "" : " (" + why_not + ")");
 }
 
+// The same for an output that takes only one of them.
+std::string NoDisplay(const OutputEntry& entry, const std::string& why_not) {
+  if (!entry.display_variable) return NoDisplay(why_not);
+  const char* value = Variable(entry.display_variable);
+  if (!value) return std::string("no display: ") + entry.display_variable + " is unset";
+  return "no display at " + std::string(entry.display_variable) + "=" + settings::Shown(value) +
+         (why_not.empty() ? "" : " (" + why_not + ")");
+}
+
+// Why the automatic rows before the one that opened were passed over, though their
+// display was named: said with the output chosen.
+std::string& PassedOver() {
+  static std::string passed_over;
+  return passed_over;
+}
+
 std::unique_ptr<Output> Open(const OutputEntry& entry, std::string* why_not) {
   if (entry.open) return entry.open(Host(), why_not);
 #if defined(__EMSCRIPTEN__)
@@ -94,8 +116,8 @@ std::unique_ptr<Output> Open(const OutputEntry& entry, std::string* why_not) {
 bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::string* error) {
   const std::string refused = "quib: " + asked_by + " asks for " + entry.what + ": ";
   // Without a display that is a refusal, not a quiet headless run.
-  if (entry.needs_display && !DisplayNamed()) {
-    *error = refused + NoDisplay("");
+  if (entry.needs_display && !DisplayNamed(entry)) {
+    *error = refused + NoDisplay(entry, "");
     return false;
   }
   std::string why_not;
@@ -107,7 +129,7 @@ bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::strin
 #endif
   Active() = Open(entry, &why_not);
   if (Active()) return true;
-  *error = refused + (entry.needs_display ? NoDisplay(why_not) : why_not);
+  *error = refused + (entry.needs_display ? NoDisplay(entry, why_not) : why_not);
   return false;
 }
 
@@ -116,22 +138,26 @@ bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::strin
 // reachable, or its module can't be loaded), and that headless runs without one.
 bool OpenAutomatic(std::string* error) {
   std::string refusal;
+  PassedOver().clear();
   for (const OutputEntry& entry : Table()) {
     if (!entry.automatic) continue;
-    if (entry.needs_display && !DisplayNamed()) {
-      refusal = NoDisplay("");
+    if (entry.needs_display && !DisplayNamed(entry)) {
+      // An output of one display's kind is no choice without it; say nothing of it.
+      if (!entry.display_variable || refusal.empty()) refusal = NoDisplay("");
       continue;
     }
     std::string why_not;
 #if !defined(__EMSCRIPTEN__)
     if (!entry.open && !LoadOutputModule(entry.name, &why_not)) {
       refusal = why_not;  // no display would mend that
+      PassedOver() += std::string("; no ") + entry.name + " output: " + why_not;
       continue;
     }
 #endif
     Active() = Open(entry, &why_not);
     if (Active()) return true;
-    refusal = entry.needs_display ? NoDisplay(why_not) : why_not;
+    refusal = entry.needs_display ? NoDisplay(entry, why_not) : why_not;
+    PassedOver() += std::string("; no ") + entry.name + " output: " + why_not;
   }
   *error = "quib: " + (refusal.empty() ? std::string("no output can be opened") : refusal) +
            "; --headless runs without a window";
@@ -184,7 +210,7 @@ bool OpenActiveOutput(const OutputHost& host, std::string* error) {
     // Said only when the output was chosen for the user, and there was a choice.
     const std::string display = DisplayTried();
     if (!s.quiet && !display.empty())
-      std::fprintf(stderr, "quib: video output %s (%s)\n", Active()->Name(), display.c_str());
+      std::fprintf(stderr, "quib: video output %s (%s%s)\n", Active()->Name(), display.c_str(), PassedOver().c_str());
   }
   announced_headless = !s.quiet && s.escape_after == 0 && std::string_view(Active()->Name()) == "headless";
   if (announced_headless) {

@@ -23,6 +23,8 @@ struct OutputEntry {
   std::unique_ptr<Output> (*open)(const OutputHost& host, std::string* why_not);
   bool needs_display;  // tried only when DISPLAY or WAYLAND_DISPLAY names one
   bool automatic;      // tried, in the table's order, when none is asked for
+  // The one variable that must name the display ("WAYLAND_DISPLAY"); null: either.
+  const char* display_variable = nullptr;
 };
 
 // The rows, in the order a run that asks for none tries them.

@@ -10,10 +10,11 @@
 # finds (the cairo one on a desktop installed with Recommends) and once with none
 # (an empty LIBDECOR_PLUGIN_DIR). The line that says how it
 # presents gives the real reason the window has no surface, and the window's app id
-# is the desktop entry's. Then weston's headless back end, which has no seat (SDL
-# 2.26's Wayland driver crashes in SDL_Init there): --window is refused with status
-# 2, and a run that asked for nothing ends in the no-display refusal, status 2,
-# naming the crash; neither is killed.
+# is the desktop entry's. Each is shown once more through quib's own Wayland output
+# (QUIB_VIDEO=wayland: wl_shm buffers, no libdecor), whose process maps no GL or
+# Mesa library. Then weston's headless back end, which has no seat (SDL 2.26's
+# Wayland driver crashes in SDL_Init there): --window is refused with status 2, and
+# a run that asked for nothing takes quib's own output and runs; neither is killed.
 # The demo runs at 4 Hz and is stopped (SIGSTOP) for each screenshot.
 # labels: end-to-end window pixels
 #   $1: the quib executable  $2: the source tree
@@ -92,12 +93,13 @@ captured_or_ended() {
   captured "$1" "$2" || gone "$quib_pid"
 }
 
-# show SOCKET NAME WINDOWED: the demo on weston's socket until it captured a few
-# frames, then stopped for a screenshot of the output into $work/NAME.png.
+# show SOCKET NAME WINDOWED VIDEO: the demo on weston's socket through the VIDEO
+# output until it captured a few frames, then stopped for a screenshot of the
+# output into $work/NAME.png; what it maps is left in $work/NAME.maps.
 show() {
-  local socket=$1 name=$2 windowed=$3 capdir=$work/$2
+  local socket=$1 name=$2 windowed=$3 video=$4 capdir=$work/$2
   mkdir -p "$capdir"
-  env -u DISPLAY ${plugin_dir:+LIBDECOR_PLUGIN_DIR="$plugin_dir"} WAYLAND_DISPLAY="$socket" QUIB_VIDEO=window \
+  env -u DISPLAY ${plugin_dir:+LIBDECOR_PLUGIN_DIR="$plugin_dir"} WAYLAND_DISPLAY="$socket" QUIB_VIDEO="$video" \
     QUIB_WINDOWED="$windowed" QUIB_REFRESH=4 QUIB_CAPTURE="$capdir" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
   # Once it shows, the pointer moves over the middle of the output, which the window
@@ -105,6 +107,7 @@ show() {
   poll 30 captured_or_ended "$capdir" 2 && xdotool mousemove 700 520 mousemove 720 540
   poll 30 captured_or_ended "$capdir" 8
   kill -STOP "$quib_pid" 2>/dev/null
+  cp "/proc/$quib_pid/maps" "$work/$name.maps" 2>/dev/null
   sleep 0.5  # for weston to show the last buffer
   shoot "$name" "$capdir" "$output"
   kill -KILL "$quib_pid" 2>/dev/null
@@ -113,9 +116,18 @@ show() {
   [ "$shot_after" -ge 8 ] || fail "$name: only $shot_after frames shown: $(cat "$work/$name.err")"
 }
 
-# said NAME: the present line names Wayland's real reason, and no line ends empty.
+# said NAME VIDEO: SDL's present line names Wayland's real reason, and no line ends
+# empty; quib's own output maps no GL or Mesa library.
 said() {
   local name=$1 line
+  if [ "$2" = wayland ]; then
+    if grep -E 'lib(GL|EGL|GLX|GLdispatch|gbm|glapi|vulkan)|mesa|/dri/' "$work/$name.maps" >"$work/$name.gl"; then
+      fail "$name: the native output maps GL: $(awk '{print $6}' "$work/$name.gl" | sort -u | tr '\n' ' ')"
+    else
+      echo "ok: $name: $(awk '$6 ~ /\.so/ {print $6}' "$work/$name.maps" | sort -u | wc -l) libraries mapped, no GL or Mesa"
+    fi
+    return
+  fi
   line=$(grep '^quib: present' "$work/$name.err")
   echo "  $name: $line"
   grep -q "the window has no surface (SDL's wayland video driver gives a window surface only through a renderer)" \
@@ -153,31 +165,37 @@ for scale in 1 2; do
     --width=$((1440 / scale)) --height=$((1080 / scale))
   poll 10 output_window || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
 
-  for decor in plugins bare; do
+  # SDL's window with libdecor's plugins and without; quib's own output, which
+  # draws no decoration of its own.
+  for run in plugins:window bare:window native:wayland; do
+    decor=${run%:*} video=${run#*:}
     plugin_dir=${LIBDECOR_PLUGIN_DIR:-}
     [ "$decor" = bare ] && plugin_dir=$work/no-plugins
-    show "quib-$scale" "full-screen-$scale-$decor" 0
-    said "full-screen-$scale-$decor"
+    show "quib-$scale" "full-screen-$scale-$decor" 0 "$video"
+    said "full-screen-$scale-$decor" "$video"
     check_picture "full-screen-$scale-$decor" "$work/full-screen-$scale-$decor.png" 80 60 2 \
       "$work/full-screen-$scale-$decor"
 
-    show "quib-$scale" "windowed-$scale-$decor" 1
-    said "windowed-$scale-$decor"
+    show "quib-$scale" "windowed-$scale-$decor" 1 "$video"
+    said "windowed-$scale-$decor" "$video"
     check_window "windowed-$scale-$decor"
   done
   if [ "$scale" = 1 ]; then
     # The app id ties the window to its desktop entry, and so to its icon: Wayland
     # has no window icon of its own.
-    env -u DISPLAY WAYLAND_DISPLAY="quib-$scale" WAYLAND_DEBUG=client "$quib" --window --frames=3 >/dev/null \
-      2>"$work/protocol.log"
-    grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.quib.Quib")' "$work/protocol.log" &&
-      echo "ok: the window's app id is io.github.quib.Quib" ||
-      fail "the window's app id: $(grep -m1 -o 'set_app_id([^)]*)' "$work/protocol.log" || echo none set)"
+    for video in window wayland; do
+      env -u DISPLAY WAYLAND_DISPLAY="quib-$scale" WAYLAND_DEBUG=client "$quib" --video="$video" --frames=3 \
+        >/dev/null 2>"$work/protocol.log"
+      grep -q 'xdg_toplevel@[0-9]*\.set_app_id("io.github.quib.Quib")' "$work/protocol.log" &&
+        echo "ok: $video: the window's app id is io.github.quib.Quib" ||
+        fail "$video: the window's app id: $(grep -m1 -o 'set_app_id([^)]*)' "$work/protocol.log" || echo none set)"
+    done
   fi
   stop_weston
 done
 
-# No seat: SDL's crash is a window that can't be had, never the end of quib.
+# No seat: SDL's crash is a window that can't be had, never the end of quib; a run
+# that asks for nothing takes quib's own output, which needs no seat to show.
 start_weston quib-seatless --backend=headless-backend.so
 for request in --window none; do
   args=(--frames=5)
@@ -187,17 +205,17 @@ for request in --window none; do
     code=$?
   if [ "$code" -ge 124 ]; then
     fail "seatless, $request: status $code (a signal or a hang): $(cat "$work/seatless.err")"
+  elif [ "$request" = none ]; then
+    [ "$code" -eq 0 ] && grep -q "^quib: video output wayland (WAYLAND_DISPLAY=quib-seatless)" "$work/seatless.err" &&
+      echo "ok: seatless, no request: quib's own Wayland output ran" ||
+      fail "seatless, no request: status $code, not the native output's run: $(cat "$work/seatless.err")"
   elif ! grep -q "SDL crashed in SDL_InitSubSystem with SIGSEGV" "$work/seatless.err"; then
     # A later SDL may cope; then the demo simply runs.
     [ "$code" -eq 0 ] && echo "ok: seatless, $request: SDL did not crash here; the demo ran" ||
       fail "seatless, $request: status $code: $(cat "$work/seatless.err")"
-  elif [ "$request" = --window ]; then
+  else
     [ "$code" -eq 2 ] && echo "ok: seatless, --window: refused with status 2: $(tail -1 "$work/seatless.err")" ||
       fail "seatless, --window: status $code, not 2"
-  elif [ "$code" -eq 2 ] && grep -q "^quib: no display at WAYLAND_DISPLAY=quib-seatless (SDL crashed" "$work/seatless.err"; then
-    echo "ok: seatless, no request: the no-display refusal, status 2: $(grep 'SDL crashed' "$work/seatless.err")"
-  else
-    fail "seatless, no request: status $code, not the no-display refusal: $(cat "$work/seatless.err")"
   fi
 done
 stop_weston
