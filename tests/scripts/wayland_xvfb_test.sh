@@ -28,65 +28,13 @@ quib=$1
 # shellcheck source=lib/pictures.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
-need weston weston
 need xwininfo x11-utils
 need xdotool xdotool
 for tool in import convert compare; do need "$tool" imagemagick; done
-weston_pid=
-before_end() { [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null; }
-
-# Mesa's llvmpipe draws with a thread per core otherwise.
-export LP_NUM_THREADS=2
-# Weston's sockets and the demo's Wayland connection, in a folder of this run's own.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A plain green desktop with no panel and no animations, so that a window is the
-# only thing on it that is not green.
-cat >"$work/weston.ini" <<'EOF'
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff00c000
-animation=none
-startup-animation=none
-close-animation=none
-focus-animation=none
-locking=false
-EOF
+# shellcheck source=lib/weston.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weston.sh"
 
 start_x 1600x1200
-
-# listening NAME: weston listens on the socket NAME, or has ended (and will not).
-listening() {
-  [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0
-  running "$weston_pid" || return 0
-  return 1
-}
-
-# start_weston NAME ARGS...: weston on the socket NAME; waits until it listens.
-start_weston() {
-  local name=$1
-  shift
-  weston --socket="$name" --config="$work/weston.ini" "$@" >"$work/$name.log" 2>&1 &
-  weston_pid=$!
-  poll 20 listening "$name" && return 0
-  echo "FAIL: weston $* did not start within 20 s"
-  cat "$work/$name.log"
-  exit 1
-}
-
-stop_weston() {
-  kill "$weston_pid" 2>/dev/null
-  wait "$weston_pid" 2>/dev/null
-  weston_pid=
-}
-
-# output_window: the X window weston draws its output into, in $output.
-output_window() {
-  output=$(xwininfo -root -tree | awk '/"Weston Compositor - screen0"/ {print $1; exit}')
-  [ -n "$output" ]
-}
 
 # captured_or_ended DIR N: the demo has captured N frames into DIR, or has ended.
 captured_or_ended() {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# quib's own Wayland output (QUIB_VIDEO=wayland) in weston, keys pressed as a user
+# presses them (xdotool on weston's X window, which hands them to the focused
+# window), read back from the client's own protocol log (WAYLAND_DEBUG=client):
+#   - Pause holds the picture and says so in the title; F9 there moves the scale on
+#     ("scale integer"); F12 writes the screenshot into the pictures folder; Pause
+#     again goes on, the screenshot's note still in the title;
+#   - Alt+Enter asks for full screen and draws 1440x1080 buffers, Alt+Enter again
+#     leaves it and draws 1280x960 (2x) ones;
+#   - Shift+F12 starts a clip ("recording" in the title), Shift+F12 again ends it;
+#   - Escape ends the run with status 0.
+# Then the compositor is killed (SIGKILL) while a clip records: the demo ends within
+# 10 s with status 1, one line saying the compositor went away, and the clip is
+# whole, every frame the frame captured at its time.
+# labels: end-to-end window
+#   $1: the quib executable  $2: the source tree
+set -u
+quib=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the demo runs in a folder of its own
+clip_check=$(dirname "$quib")/tests/quib-clip-check
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+# shellcheck source=lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+skip_without_xvfb
+need xwininfo x11-utils
+need xdotool xdotool
+[ -f "$(dirname "$quib")/quib-wayland.so" ] || skip "no quib-wayland.so: the build found no Wayland libraries"
+# shellcheck source=lib/weston.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weston.sh"
+
+title="Quib Is Best"
+dash=$'\u2014'
+start_x 1600x1200
+
+# run NAME ENV...: the demo windowed on weston through its own output, in the folder
+# $work/NAME, with its pictures and videos folders there; its standard error (and
+# the protocol log) in $work/NAME.err. Waits for its first frames.
+run() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/pictures" "$work/$name/videos" "$work/$name/frames"
+  (cd "$work/$name" && exec env -u DISPLAY WAYLAND_DISPLAY=quib-keys WAYLAND_DEBUG=client QUIB_VIDEO=wayland \
+    QUIB_WINDOWED=1 HOME="$work/$name" XDG_PICTURES_DIR="$work/$name/pictures" XDG_VIDEOS_DIR="$work/$name/videos" \
+    QUIB_CAPTURE="$work/$name/frames" "$@" "$quib") 2>"$work/$name.err" &
+  quib_pid=$!
+  poll 60 captured "$work/$name/frames" 3 || fail "$name: no frames shown in 60 s: $(grep -v '^\[' "$work/$name.err")"
+  # The pointer over the window: weston's X window takes the keys there.
+  xdotool mousemove 720 540
+}
+
+# asked NAME WHAT PATTERN: until the protocol log has a request matching PATTERN
+# (an extended regular expression) after the last one looked for.
+asked() {
+  local name=$1 what=$2 pattern=$3
+  if poll 30 tail_has "$work/$name.err" "$pattern"; then
+    echo "ok: $what: $(grep -E -o "$pattern" <<<"$line" | head -1)"
+    seen=$((seen + ${line%%:*}))
+  else
+    fail "$what: no request /$pattern/ in 30 s"
+  fi
+}
+seen=0
+# tail_has FILE PATTERN: a line past the first $seen of FILE matches; it is left in
+# $line, after its number among those lines and a colon.
+tail_has() {
+  line=$(tail -n +"$((seen + 1))" "$1" | grep -n -E -m1 "$2")
+  [ -n "$line" ]
+}
+
+start_weston quib-keys --backend=x11-backend.so --use-pixman --width=1440 --height=1080
+poll 10 output_window || fail "weston's output window did not appear"
+
+run keys
+asked keys "the first title" "set_title\(\"$title\"\)"
+xdotool key Pause
+asked keys "Pause" "set_title\(\"$title $dash paused\"\)"
+wait_line keys '^quib: paused at frame [0-9]+'
+xdotool key F9
+asked keys "F9 while paused" "set_title\(\"$title $dash paused, scale integer\"\)"
+xdotool key F12
+asked keys "F12 while paused" "set_title\(\"$title $dash paused, screenshot saved\"\)"
+shots=("$work/keys/pictures/quib/"quib-*-frame-*.png)
+[ -s "${shots[0]}" ] && echo "ok: F12 wrote ${shots[0]#"$work"/}" || fail "F12 wrote no screenshot"
+xdotool key Pause
+asked keys "Pause again" "set_title\(\"$title $dash screenshot saved\"\)"
+wait_line keys '^quib: resumed at frame [0-9]+'
+
+xdotool key alt+Return
+asked keys "Alt+Enter" "xdg_toplevel@[0-9]+\.set_fullscreen"
+asked keys "full screen's buffers" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1440, 1080, 5760, 1\)"
+xdotool key alt+Return
+asked keys "Alt+Enter again" "xdg_toplevel@[0-9]+\.unset_fullscreen"
+asked keys "the window's buffers again" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1280, 960, 5120, 1\)"
+
+if [ -x "$clip_check" ]; then
+  xdotool key shift+F12
+  asked keys "Shift+F12" "set_title\(\"$title $dash recording[^\"]*\"\)"
+  wait_line keys '^quib: recording from frame [0-9]+ into '
+  xdotool key shift+F12
+  wait_line keys '^quib: recorded [0-9]+ frames into '
+else
+  echo "skipped: Shift+F12: $clip_check is not built (no FFmpeg development files)"
+fi
+
+xdotool key Escape
+end_quib keys 30
+[ "$ended" = 0 ] && echo "ok: Escape ended the run with status 0" ||
+  fail "Escape: status $ended: $(grep -v '^\[' "$work/keys.err")"
+
+# --- the compositor killed mid-run --------------------------------------------------
+
+if [ -x "$clip_check" ]; then
+  seen=0
+  # Recorded from the first frame on.
+  run lost QUIB_RECORD="$work/lost.apng"
+  poll 60 captured "$work/lost/frames" 40 || fail "lost: fewer than 40 frames shown in 60 s"
+  kill -KILL "$weston_pid"
+  wait "$weston_pid" 2>/dev/null
+  weston_pid=
+  end_quib lost 10
+  said=$(grep -v '^\[' "$work/lost.err")
+  [ "$ended" = 1 ] && echo "ok: the compositor killed: status 1" || fail "the compositor killed: status $ended: $said"
+  gone_lines=$(grep -c '^quib: the Wayland compositor' <<<"$said")
+  [ "$gone_lines" = 1 ] && echo "ok: one line says why: $(grep '^quib: the Wayland compositor' <<<"$said")" ||
+    fail "the compositor killed: $gone_lines lines say why, not 1: $said"
+  grep -q "^quib: recorded [0-9]* frames into $work/lost.apng" <<<"$said" ||
+    fail "the compositor killed: the clip is not said to be committed: $said"
+  if out=$("$clip_check" "$work/lost.apng" "$work/lost/frames" 1 2>&1); then
+    echo "ok: the clip is whole, every frame the one captured at its time ($(head -1 <<<"$out"))"
+  else
+    fail "the clip after the compositor went: $out ($said)"
+  fi
+fi
+
+exit "$status"
