@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +125,67 @@ TEST(WholeFile, RefusesWhatIsPlantedAtItsName) {
   EXPECT_FALSE(file.Begin(folder.fd(), "000004.png", &error));
   EXPECT_EQ(error, "not a file of its own");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"000004.png"});
+}
+
+// A name quib chose is never taken from what holds it, even when something came to
+// hold it after the file was begun: another run's shot of the same second, say.
+TEST(WholeFile, NextFreeLeavesWhatCameToHoldTheNameAndSaysTheNameTaken) {
+  Folder folder;
+  video::WholeFile file;
+  std::string error;
+  ASSERT_TRUE(file.Begin(folder.fd(), "shot.png", &error, video::WholeFile::Taken::NextFree)) << error;
+  ASSERT_TRUE(WriteAll(file.fd(), "mine"));
+  std::ofstream(folder.path() + "/shot.png") << "another run's";
+  std::ofstream(folder.path() + "/shot_2.png") << "a third run's";
+  ASSERT_TRUE(file.Commit(&error)) << error;
+  EXPECT_EQ(file.name(), "shot_3.png");
+  EXPECT_EQ(Contents(folder.path() + "/shot.png"), "another run's");
+  EXPECT_EQ(Contents(folder.path() + "/shot_2.png"), "a third run's");
+  EXPECT_EQ(Contents(folder.path() + "/shot_3.png"), "mine");
+}
+
+// Many processes committing one name at once: each file under a name of its own,
+// each told the name it got.
+TEST(WholeFile, CommitsAtOnceFromManyProcessesNeverShareAName) {
+  Folder folder;
+  constexpr int kRuns = 24;
+  int pipes[kRuns][2];
+  std::vector<pid_t> children;
+  for (int i = 0; i < kRuns; ++i) {
+    ASSERT_EQ(pipe(pipes[i]), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      video::WholeFile file;
+      std::string error;
+      const std::string mine = "run " + std::to_string(i);
+      const bool done = file.Begin(folder.fd(), "shot.png", &error, video::WholeFile::Taken::NextFree) &&
+                        WriteAll(file.fd(), mine) && file.Commit(&error);
+      const std::string said = done ? file.name() : "failed: " + error;
+      _exit(WriteAll(pipes[i][1], said) ? 0 : 1);
+    }
+    close(pipes[i][1]);
+    children.push_back(child);
+  }
+  std::vector<std::string> said;
+  for (int i = 0; i < kRuns; ++i) {
+    char buffer[256];
+    const ssize_t n = read(pipes[i][0], buffer, sizeof buffer);
+    close(pipes[i][0]);
+    said.emplace_back(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    EXPECT_EQ(Contents(folder.path() + "/" + said.back()), "run " + std::to_string(i)) << said.back();
+  }
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  std::sort(said.begin(), said.end());
+  EXPECT_EQ(std::unique(said.begin(), said.end()), said.end()) << "two runs were told one name";
+  EXPECT_EQ(NamesIn(folder.path()).size(), static_cast<size_t>(kRuns));
+}
+
+TEST(NumberedName, TheFirstIsTheNameThenANumberBeforeTheExtension) {
+  EXPECT_EQ(video::NumberedName("quib-frame-000150.gif", 1), "quib-frame-000150.gif");
+  EXPECT_EQ(video::NumberedName("quib-frame-000150.gif", 2), "quib-frame-000150_2.gif");
+  EXPECT_EQ(video::NumberedName("clip", 12), "clip_12");
+  EXPECT_EQ(video::NumberedName(".hidden", 3), ".hidden_3");
 }
 
 TEST(CaptureName, SixDigitsThenALetterForEachDigitMore) {

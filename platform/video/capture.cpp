@@ -53,11 +53,15 @@ int OpenFolderForFiles(const std::string& dir, std::string* why_not) {
   return -1;
 }
 
-bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error) {
+bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error,
+                        WholeFile::Taken taken, std::string* committed) {
   WholeFile file;
-  return file.Begin(dir_fd, name, error) &&
-         WriteIndexedPng(file.fd(), frame.pixels, frame.width, frame.height, frame.pitch, frame.palette, error) &&
-         file.Commit(error);
+  const bool written =
+      file.Begin(dir_fd, name, error, taken) &&
+      WriteIndexedPng(file.fd(), frame.pixels, frame.width, frame.height, frame.pitch, frame.palette, error) &&
+      file.Commit(error);
+  if (written && committed) *committed = file.name();
+  return written;
 }
 
 // Six digits up to 999,999, as scripts that read the names expect; from there a

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "video/output.h"
+#include "video/whole_file.h"
 
 namespace video {
 
@@ -17,8 +18,11 @@ int OpenFolderForFiles(const std::string& dir, std::string* why_not);
 // Writes the frame as an indexed PNG named `name` in the folder open at dir_fd, as a
 // WholeFile (video/whole_file.h): `name` holds a complete picture or what it held
 // before. Whatever was planted at `name` (a link, a fifo, a folder, a file with
-// other names) is left as it is and the write refused. False with the reason.
-bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error);
+// other names) is left as it is and the write refused. With Taken::NextFree nothing
+// that holds the name is touched: the picture takes a free numbered form, named in
+// *committed. False with the reason.
+bool WritePngAtomically(int dir_fd, const std::string& name, const Frame& frame, std::string* error,
+                        WholeFile::Taken taken = WholeFile::Taken::Replace, std::string* committed = nullptr);
 
 // QUIB_CAPTURE: opens its folder for the run, made if only its last part is
 // missing. False with the message to refuse the setting with, which starts with the

@@ -1,14 +1,10 @@
 // F12's screenshot: the frame on screen written once it is shown.
 #include "video/screenshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "kernel/key_folders.h"
 #include "kernel/user_dirs.h"
@@ -17,32 +13,12 @@
 #include "video/capture.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"
+#include "video/whole_file.h"
 
 namespace video {
 namespace {
 
 bool asked = false;
-
-// Presses in the same second while paused show one frame: each gets a file of its
-// own, the second and later with _2, _3, ... before the extension (sorted after the
-// first), up to this many.
-constexpr int kMaxSameName = 1000;
-
-// `name`, or the first of its numbered forms that nothing in the folder holds.
-bool FreeName(int dir_fd, const std::string& name, std::string* free, std::string* why_not) {
-  const size_t dot = name.rfind('.');
-  for (int n = 1; n <= kMaxSameName; ++n) {
-    *free = n == 1 ? name : name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot);
-    struct stat info;
-    if (fstatat(dir_fd, free->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return true;
-      *why_not = std::strerror(errno);
-      return false;
-    }
-  }
-  *why_not = "every name for this frame and second is taken";
-  return false;
-}
 
 }  // namespace
 
@@ -100,9 +76,10 @@ std::string WriteScreenshot(const std::vector<kernel::KeyFolder>& folders, const
     const std::string& folder = key_folder.path;
     std::string why_not;
     const int fd = kernel::MakeKeyFolder(key_folder, made, &why_not) ? OpenFolderForFiles(folder, &why_not) : -1;
+    // Presses in the same second while paused show one frame, and several runs may
+    // shoot at once: each gets a file of its own, the name taken at the commit.
     std::string free;
-    const bool written =
-        fd >= 0 && FreeName(fd, name, &free, &why_not) && WritePngAtomically(fd, free, frame, &why_not);
+    const bool written = fd >= 0 && WritePngAtomically(fd, name, frame, &why_not, WholeFile::Taken::NextFree, &free);
     if (fd >= 0) close(fd);
     if (written) return folder + "/" + free;
     *error += (error->empty() ? "" : "; ") + folder + ": " + why_not;

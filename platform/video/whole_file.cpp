@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>  // renameat2
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -36,7 +38,29 @@ std::string HiddenName(const std::string& name) { return "." + name + "." + Rand
 // AT_EMPTY_PATH asks for a capability quib does not have.
 std::string ProcLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Numbered forms tried before a commit gives up: presses in one second while paused,
+// several runs at once.
+constexpr int kMaxNumbered = 1000;
+
+// Puts the file named `from` under `to` only if nothing holds `to`: 0, or errno
+// (EEXIST when taken). A file system without RENAME_NOREPLACE gets a hard link, which
+// is refused the same way, and then loses its old name.
+int RenameNoReplace(int dir_fd, const std::string& from, const std::string& to) {
+  if (renameat2(dir_fd, from.c_str(), dir_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (linkat(dir_fd, from.c_str(), dir_fd, to.c_str(), 0) != 0) return errno;
+  unlinkat(dir_fd, from.c_str(), 0);
+  return 0;
+}
+
 }  // namespace
+
+std::string NumberedName(const std::string& name, int n) {
+  if (n <= 1) return name;
+  const size_t dot = name.rfind('.');
+  const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, stem) + "_" + std::to_string(n) + name.substr(stem);
+}
 
 WholeFile::~WholeFile() { Abandon(); }
 
@@ -47,10 +71,13 @@ void WholeFile::Abandon() {
   temporary_.clear();
 }
 
-bool WholeFile::Begin(int dir_fd, const std::string& name, std::string* error) {
+bool WholeFile::Begin(int dir_fd, const std::string& name, std::string* error, Taken taken) {
   Abandon();
+  taken_ = taken;
   struct stat info;
-  if (fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (taken == Taken::NextFree) {
+    // Whatever holds the name is left alone at the commit.
+  } else if (fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
       *error = "not a file of its own";
       return false;
@@ -103,9 +130,22 @@ bool WholeFile::Commit(std::string* error) {
     *error = std::strerror(errno);
   }
   fd_ = -1;
-  if (done && renameat(dir_fd_, temporary_.c_str(), dir_fd_, name_.c_str()) != 0) {
+  if (done && taken_ == Taken::Replace && renameat(dir_fd_, temporary_.c_str(), dir_fd_, name_.c_str()) != 0) {
     done = false;
     *error = std::strerror(errno);
+  }
+  if (done && taken_ == Taken::NextFree) {
+    const std::string asked = name_;
+    int failed = EEXIST;
+    for (int n = 1; n <= kMaxNumbered && failed == EEXIST; ++n) {
+      name_ = NumberedName(asked, n);
+      failed = RenameNoReplace(dir_fd_, temporary_, name_);
+    }
+    if (failed != 0) {
+      done = false;
+      *error = failed == EEXIST ? "every numbered name for it is taken" : std::strerror(failed);
+      name_ = asked;
+    }
   }
   if (done) temporary_.clear();
   Abandon();
