@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "kernel/process.h"
@@ -40,9 +42,20 @@ LPSTR ArgumentsOf(LPSTR command_line) {
   return p;
 }
 
+// What a run ends on when the system refuses it memory or a thread where nothing
+// closer could refuse it in words: one line and status 1, never terminate's abort.
+void SayWhatFailed(const std::exception& e) {
+  std::fprintf(stderr, "quib: can't go on: %s\n", dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+}
+
 void ShutDown() {
-  video::FinishRecording();
-  video::ShutdownOutput();
+  try {
+    video::FinishRecording();
+    video::ShutdownOutput();
+  } catch (const std::exception& e) {
+    SayWhatFailed(e);
+    _exit(1);  // from inside exit: no second round of atexit
+  }
 }
 
 // QUIB_FAULT_CALLS: what a fault sweep needs to know, the calls there were to fail.
@@ -65,9 +78,8 @@ int PrintText(settings::Action action, const settings::Settings& parsed) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The process from its settings to WinMain's result: the exit status.
+int Run(int argc, char** argv) {
   std::string streams_error;
   if (!kernel::OpenStandardStreams(&streams_error)) {
     // Standard error may well be open (standard input was the closed one): say why there.
@@ -91,10 +103,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings::SetCurrent(parsed);
-  if (!parsed.record_file.empty() &&
-      !video::OpenRecording(parsed.record_file, parsed.record_file_format, settings::Named(parsed, "record"), &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
+  if (!parsed.record_file.empty()) {
+    const int refused =
+        video::OpenRecording(parsed.record_file, parsed.record_file_format, settings::Named(parsed, "record"), &error);
+    if (refused != 0) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return refused;
+    }
   }
   if (parsed.fault_calls) std::atexit(ReportCalls);
   kernel::RecordCommandLine(argc, argv);
@@ -116,5 +131,17 @@ int main(int argc, char** argv) {
   // shown frame. A capture that stopped or a clip that failed is a failed run,
   // however the demo itself ended.
   video::FinishRecording();
-  std::exit(status == 0 && (video::CaptureStopped() || video::RecordingFailed()) ? 1 : status);
+  return status == 0 && (video::CaptureStopped() || video::RecordingFailed()) ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 1;
+  try {
+    status = Run(argc, argv);
+  } catch (const std::exception& e) {
+    SayWhatFailed(e);
+  }
+  std::exit(status);
 }

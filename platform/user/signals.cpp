@@ -10,14 +10,27 @@
 // that, or at once on a second signal, the process ends by the signal's own default
 // action, the status a shell expects of it. Captured files are renamed onto their
 // names only when whole, so this leaves none torn.
+//
+// A clip is never lost to that: while the ending finishes one, the grace is the
+// clip's (video::kFinishBoundSeconds and the moment its commit takes), and a stop
+// that can't wait (a second one, or an ending that never came) hurries it: what was
+// encoded is committed and said on the clip's own thread, which then ends the
+// process by the signal; past kHurryGraceSeconds more the process ends regardless.
+// The first's signal again within half a second is that same stop: `timeout`
+// signals its child and then the child's group, a terminal's hang-up reaches every
+// process of it, a shell's kill may name the group.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <csignal>
+#include <cstdint>
 
 #include "user/host.h"
 #include "user/window_manager.h"
+#include "video/recording.h"
 
 namespace user {
 namespace {
@@ -25,11 +38,18 @@ namespace {
 // The close request's grace, then the grace of the ending it started.
 constexpr unsigned kTakeGraceSeconds = 1;
 constexpr unsigned kEndingGraceSeconds = 2;
+constexpr unsigned kHurryGraceSeconds = 5;
+// Signals sent together arrive microseconds apart, or as far apart as a loaded
+// machine keeps the sender from its second kill(); Ctrl+C pressed twice is slower.
+constexpr int64_t kTogetherNs = 500000000;
+constexpr int64_t kClipFlipNs = int64_t{video::kFinishBoundSeconds} * 1000000000;
 constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile sig_atomic_t signal_pending = 0;  // a close request not yet posted
 volatile sig_atomic_t first_signal = 0;    // the stop's signal; 0 until one came
 volatile sig_atomic_t close_taken = 0;     // the queue posted the close request
+volatile sig_atomic_t hurried = 0;         // a clip was asked to commit what it has
+int64_t first_signal_ns = 0;               // when the stop came (CLOCK_MONOTONIC), the handlers' alone
 int wake_pipe[2] = {-1, -1};
 
 // The signal's default action, from inside a handler: only async-signal-safe calls.
@@ -46,9 +66,31 @@ int wake_pipe[2] = {-1, -1};
   _exit(128 + signal);  // a default action that does not end (none of these)
 }
 
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A stop that can't wait: the clip being recorded commits what it has and then ends
+// the process by the signal; without one, the process ends now.
+void EndSoon(int signal) {
+  if (!hurried && video::HurryRecording(&EndBy, signal)) {
+    hurried = 1;
+    alarm(kHurryGraceSeconds);
+    return;
+  }
+  EndBy(signal);
+}
+
 void OnStop(int signal) {
-  if (first_signal != 0) EndBy(signal);
+  if (first_signal != 0) {
+    if (signal == first_signal && MonotonicNs() - first_signal_ns < kTogetherNs) return;  // the same stop, said twice
+    EndSoon(signal);
+    return;
+  }
   first_signal = signal;
+  first_signal_ns = MonotonicNs();
   signal_pending = 1;
   if (wake_pipe[1] >= 0) {
     const char byte = 1;
@@ -59,7 +101,14 @@ void OnStop(int signal) {
 
 void OnAlarm(int) {
   if (first_signal == 0) EndBy(SIGALRM);  // not a stop's alarm: SIGALRM as it was
-  EndBy(first_signal);
+  // A clip's ending has a bound of its own; so has a flip held by its encoder before
+  // the close request is taken. Look again in a second.
+  const bool clip_flip = video::ClipBeingEncoded() && MonotonicNs() - first_signal_ns < kClipFlipNs;
+  if (!hurried && (video::FinishingRecordingInTime() || clip_flip)) {
+    alarm(1);
+    return;
+  }
+  EndSoon(first_signal);
 }
 
 void Arm(int signal, void (*handler)(int)) {

@@ -5,18 +5,23 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "kernel/key_folders.h"
 #include "kernel/user_dirs.h"
+#include "settings/settings.h"
 #include "settings/shown.h"
 #include "video/capture.h"
 #include "video/record/clip_encoder.h"
@@ -30,6 +35,34 @@ namespace {
 // 16 frames of 307 KB: a quarter of a second at 60 Hz for the encoder to fall behind
 // by (a key frame, the start of its threads) before a window leaves one out.
 constexpr int kQueuedFrames = 16;
+// How often a waiting worker looks for a signal's hurry, which can't notify it.
+constexpr std::chrono::milliseconds kHurryPoll{50};
+// After kFinishBoundSeconds, the moment a container's end and the commit take.
+constexpr int64_t kCommitSeconds = 2;
+
+// What a signal handler may ask of the clip: process-wide and lock-free, since a
+// handler can take no lock. Only one clip's worker runs at a time.
+enum WorkerState : int { kNoWorker, kEncoding, kHurried, kCommitting };
+std::atomic<int> worker_state{kNoWorker};
+std::atomic<void (*)(int)> hurried_end{nullptr};
+std::atomic<int> hurried_signal{0};
+std::atomic<int64_t> finish_deadline{0};  // CLOCK_MONOTONIC ns while the run's ending finishes a clip
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free &&
+                  std::atomic<void (*)(int)>::is_always_lock_free,
+              "a signal handler reads these");
+
+// CLOCK_MONOTONIC in nanoseconds: clock_gettime is async-signal-safe.
+int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool Hurried() { return worker_state.load(std::memory_order_acquire) == kHurried; }
+bool PastDeadline() {
+  const int64_t deadline = finish_deadline.load(std::memory_order_acquire);
+  return deadline != 0 && MonotonicNs() > deadline;
+}
 
 ClipFormat ClipFormatOf(settings::RecordFormat format) {
   switch (format) {
@@ -49,9 +82,10 @@ double RefreshHz() {
 // One clip: its file, the queue of frames and the worker that encodes them.
 class Clip {
  public:
-  // Takes the open folder the clip goes into; shown is the path to say.
-  Clip(int dir_fd, std::string name, std::string shown, ClipFormat format)
-      : folder_{dir_fd}, name_(std::move(name)), shown_(std::move(shown)) {
+  // Takes the open folder the clip goes into; shown_folder is said before its name
+  // ("" or "clips/", as the user wrote it).
+  Clip(int dir_fd, std::string name, std::string shown_folder, ClipFormat format)
+      : folder_{dir_fd}, name_(std::move(name)), shown_folder_(std::move(shown_folder)) {
     params_ = {format, 0, 0, settings::Current().record_scale, RefreshHz()};
   }
   ~Clip() {
@@ -60,10 +94,14 @@ class Clip {
   Clip(const Clip&) = delete;
   Clip& operator=(const Clip&) = delete;
 
-  const std::string& shown() const { return shown_; }
+  // The path to say: the file's name, once committed the one it took.
+  std::string shown() const;
   // Begins the file under its name's hidden stand-in (video/whole_file.h). False with
   // the reason: something planted at the name, say.
-  bool Begin(std::string* why_not) { return file_.Begin(folder_.fd, name_, why_not); }
+  bool Begin(WholeFile::Taken taken, std::string* why_not) { return file_.Begin(folder_.fd, name_, why_not, taken); }
+  // Starts the worker, which waits for the first frame. False with the reason when
+  // the system has no thread to give.
+  bool Launch(std::string* why_not);
   bool failed() const { return failed_.load(std::memory_order_acquire); }
   // The worker's reason, once failed() is true.
   std::string failure() {
@@ -78,6 +116,10 @@ class Clip {
   bool Finish(std::string* error);
   uint64_t kept() const { return kept_; }
   uint64_t dropped() const { return dropped_; }
+  // Once finished: the frames in the file, fewer than kept() when finishing was cut
+  // short.
+  uint64_t written() const { return written_; }
+  bool cut_short() const { return cut_short_; }
 
  private:
   struct Slot {
@@ -88,6 +130,8 @@ class Clip {
 
   void Start(const Frame& frame, uint64_t frame_number);
   void Work();
+  void Encode(std::unique_ptr<ClipEncoder>* encoder, const Slot& slot);
+  [[noreturn]] void EndHurried();
   void Fail(const std::string& why);
 
   // The folder stays open until the file, declared after it, is gone.
@@ -98,11 +142,14 @@ class Clip {
     }
   } folder_;
   WholeFile file_;
-  std::string name_, shown_;
+  std::string name_, shown_folder_;
   bool hold_ = true;
+  bool started_ = false;
   ClipParams params_{};
   uint64_t first_frame_ = 0;
   uint64_t kept_ = 0, dropped_ = 0;
+  uint64_t written_ = 0;    // frames in the file: the worker's, read once it has ended
+  bool cut_short_ = false;  // the same
 
   std::thread worker_;
   std::mutex mutex_;
@@ -114,25 +161,43 @@ class Clip {
   std::string failure_;
 };
 
-void Clip::Start(const Frame& frame, uint64_t frame_number) {
-  first_frame_ = frame_number;
-  // A window leaves a frame out rather than hold the flip; headless, the flip waits.
-  hold_ = std::string_view(ActiveOutput().Name()) == "headless";
-  params_.live = !hold_;
-  params_.width = frame.width;
-  params_.height = frame.height;
-  for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+bool Clip::Launch(std::string* why_not) {
   // The worker takes no signal: they stay the main thread's, which ends the run.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  worker_ = std::thread(&Clip::Work, this);
+  worker_state.store(kEncoding, std::memory_order_release);
+  try {
+    worker_ = std::thread(&Clip::Work, this);
+  } catch (const std::system_error& e) {
+    worker_state.store(kNoWorker, std::memory_order_release);
+    *why_not = std::string("no thread for the encoder: ") + e.code().message();
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return worker_.joinable();
+}
+
+void Clip::Start(const Frame& frame, uint64_t frame_number) {
+  started_ = true;
+  first_frame_ = frame_number;
+  // A window leaves a frame out rather than hold the flip; headless, the flip waits.
+  hold_ = std::string_view(ActiveOutput().Name()) == "headless";
+  std::lock_guard<std::mutex> lock(mutex_);  // the worker reads params_ with the first slot
+  params_.live = !hold_;
+  params_.width = frame.width;
+  params_.height = frame.height;
+  try {
+    for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+  } catch (const std::bad_alloc&) {
+    failure_ = "no memory for the clip's queue of frames";
+    failed_.store(true, std::memory_order_release);
+  }
 }
 
 bool Clip::Add(uint64_t frame_number, const Frame& frame) {
   if (failed()) return false;
-  if (!worker_.joinable()) Start(frame, frame_number);
+  if (!started_) Start(frame, frame_number);
+  if (failed()) return false;
   if (frame.width != params_.width || frame.height != params_.height) {
     Fail("the display changed its size");
     return false;
@@ -167,27 +232,74 @@ void Clip::Fail(const std::string& why) {
   failed_.store(true, std::memory_order_release);
 }
 
+void Clip::Encode(std::unique_ptr<ClipEncoder>* encoder, const Slot& slot) {
+  std::string error;
+  try {
+    if (!*encoder) *encoder = OpenClipEncoder(params_, file_.fd(), &error);
+    if (*encoder && (*encoder)->Add({slot.pixels.data(), params_.width, slot.palette, slot.index}, &error)) return;
+  } catch (const std::exception&) {  // bad_alloc, in the encoder's own buffers
+    error = "no memory for the encoder";
+  }
+  Fail(error);
+}
+
 void Clip::Work() {
   std::unique_ptr<ClipEncoder> encoder;
   while (true) {
     std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, [this] { return count_ > 0 || closing_; });
-    if (count_ == 0) break;  // closing, and everything queued is encoded
+    while (!filled_.wait_for(lock, kHurryPoll, [this] { return count_ > 0 || closing_ || Hurried(); })) {
+    }
+    if (count_ == 0 || Hurried()) break;  // closing with everything encoded, or a stop that can't wait
+    if (closing_ && PastDeadline()) {     // the rest is left out: the clip ends where it is
+      cut_short_ = true;
+      break;
+    }
     const Slot& slot = slots_[head_];
     lock.unlock();
-    std::string error;
-    if (!failed()) {
-      if (!encoder) encoder = OpenClipEncoder(params_, file_.fd(), &error);
-      if (!encoder || !encoder->Add({slot.pixels.data(), params_.width, slot.palette, slot.index}, &error)) Fail(error);
-    }
+    if (!failed()) Encode(&encoder, slot);
     lock.lock();
     head_ = (head_ + 1) % kQueuedFrames;
     --count_;
     lock.unlock();
     emptied_.notify_one();
   }
+  // What the encoder still holds is written only while there is time for it.
+  const auto in_time = [this] {
+    if (Hurried() || PastDeadline()) cut_short_ = true;
+    return !cut_short_;
+  };
   std::string error;
-  if (encoder && !failed() && !encoder->Finish(&error)) Fail(error);
+  if (encoder && !failed()) {
+    try {
+      if (!encoder->Finish(in_time, &error)) Fail(error);
+    } catch (const std::exception&) {
+      Fail("no memory for the clip's end");
+    }
+    written_ = encoder->FramesWritten();
+  }
+  int encoding = kEncoding;
+  if (!worker_state.compare_exchange_strong(encoding, kCommitting, std::memory_order_acq_rel)) EndHurried();
+}
+
+// On the worker, after a stop that could not wait: what was encoded is committed and
+// said, and the process ends as the stop asked. The main thread, wherever it is, is
+// not waited for: it may be blocked for good.
+void Clip::EndHurried() {
+  std::string why;
+  if (failed()) {
+    why = failure();
+  } else if (written_ == 0) {
+    why = "no frame was encoded before the stop";
+  } else if (file_.Commit(&why)) {
+    std::fprintf(stderr,
+                 "quib: recorded %" PRIu64 " frames into %s; stopped again before it was finished, so it ends there\n",
+                 written_, settings::Shown(shown()).c_str());
+    hurried_end.load()(hurried_signal.load());
+  }
+  std::fprintf(stderr, "quib: no clip written into %s: %s\n", settings::Shown(shown()).c_str(),
+               settings::Shown(why).c_str());
+  hurried_end.load()(hurried_signal.load());
+  std::abort();  // end() does not return
 }
 
 bool Clip::Finish(std::string* error) {
@@ -200,16 +312,22 @@ bool Clip::Finish(std::string* error) {
     worker_.join();
   }
   std::string why;
+  bool committed = false;
   if (failed()) {
     why = failure();
   } else if (kept_ == 0) {
     why = "no frame was shown";
-  } else if (file_.Commit(&why)) {
-    return true;
+  } else if (written_ == 0) {
+    why = "no frame was encoded in " + std::to_string(kFinishBoundSeconds) + " s";
+  } else {
+    committed = file_.Commit(&why);
   }
-  if (error) *error = why;
-  return false;  // the file, begun and never put in place, goes with the clip
+  worker_state.store(kNoWorker, std::memory_order_release);
+  if (!committed && error) *error = why;
+  return committed;  // else the file, begun and never put in place, goes with the clip
 }
+
+std::string Clip::shown() const { return shown_folder_ + file_.name(); }
 
 // The clip of QUIB_RECORD, or of the record key, while it runs.
 std::unique_ptr<Clip> clip;
@@ -217,10 +335,22 @@ bool clip_from_setting = false;
 bool key_pressed = false;
 bool failed = false;
 
-// A clip ready to take its first frame: the folder checked, the name free, the
-// temporary created, the encoder's libraries loaded. Null with the reason.
-std::unique_ptr<Clip> Prepare(const std::string& folder, const std::string& name, const std::string& shown,
-                              settings::RecordFormat format, std::string* why_not) {
+// One line on standard error, unless -q leaves only the errors.
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
+  if (settings::Current().quiet) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+}
+
+// A clip ready to take its first frame: the folder checked, the temporary created,
+// the encoder's libraries loaded, its thread started. Null with the reason; *status
+// 1 when what was missing was the system's (a thread, memory), else 2.
+std::unique_ptr<Clip> Prepare(const std::string& folder, const std::string& name, const std::string& shown_folder,
+                              settings::RecordFormat format, WholeFile::Taken taken, std::string* why_not,
+                              int* status) {
+  *status = 2;
   const ClipFormat clip_format = ClipFormatOf(format);
   const int dir_fd = OpenFolderForFiles(folder, why_not);
   if (dir_fd < 0) return nullptr;
@@ -228,8 +358,20 @@ std::unique_ptr<Clip> Prepare(const std::string& folder, const std::string& name
     close(dir_fd);
     return nullptr;
   }
-  auto prepared = std::make_unique<Clip>(dir_fd, name, shown, clip_format);
-  if (!prepared->Begin(why_not)) return nullptr;
+  std::unique_ptr<Clip> prepared;
+  try {
+    prepared = std::make_unique<Clip>(dir_fd, name, shown_folder, clip_format);
+  } catch (const std::bad_alloc&) {
+    close(dir_fd);
+    *status = 1;
+    *why_not = "no memory for the clip";
+    return nullptr;
+  }
+  if (!prepared->Begin(taken, why_not)) return nullptr;
+  if (!prepared->Launch(why_not)) {
+    *status = 1;
+    return nullptr;
+  }
   return prepared;
 }
 
@@ -247,8 +389,9 @@ void StartKeyClip(uint64_t frame_number) {
        kernel::KeyFolders(settings::Current().record_folder, kernel::UserDirPath(kernel::kVideosDir))) {
     const std::string& folder = key_folder.path;
     std::string why_not, made;
+    int status = 0;
     if (kernel::MakeKeyFolder(key_folder, &made, &why_not)) {
-      clip = Prepare(folder, name, folder + "/" + name, format, &why_not);
+      clip = Prepare(folder, name, folder + "/", format, WholeFile::Taken::NextFree, &why_not, &status);
     }
     if (clip) {
       clip_from_setting = false;
@@ -257,50 +400,61 @@ void StartKeyClip(uint64_t frame_number) {
         std::fprintf(stderr, "quib: clip of frame %" PRIu64 " not in %s\n", frame_number,
                      settings::Shown(reasons).c_str());
       }
-      if (!made.empty()) std::fprintf(stderr, "quib: made %s for the clips\n", settings::Shown(made).c_str());
-      std::fprintf(stderr, "quib: recording from frame %" PRIu64 " into %s (Shift+F12 ends it)\n", frame_number,
-                   clip->shown().c_str());
+      if (!made.empty()) Say("quib: made %s for the clips\n", settings::Shown(made).c_str());
+      Say("quib: recording from frame %" PRIu64 " into %s (Shift+F12 ends it)\n", frame_number,
+          settings::Shown(clip->shown()).c_str());
       return;
     }
     reasons += (reasons.empty() ? "" : "; ") + folder + ": " + why_not;
   }
-  std::fprintf(stderr, "quib: recording not started: %s\n", reasons.c_str());
+  NoteInTitle("can't record");
+  std::fprintf(stderr, "quib: recording not started: %s\n", settings::Shown(reasons).c_str());
 }
 
 void Ended(const std::string& error) {
   SetTitleState(TitleState::Recording, false);
   NoteInTitle(error.empty() ? "clip saved" : "clip not saved");
-  if (error.empty()) {
+  const std::string shown = settings::Shown(clip->shown());
+  if (error.empty() && clip->cut_short()) {
+    // Said even with -q: the clip is not what was asked.
+    std::fprintf(stderr,
+                 "quib: recorded %" PRIu64 " of %" PRIu64
+                 " frames into %s: finishing it took over %d s, so it ends there\n",
+                 clip->written(), clip->kept(), shown.c_str(), kFinishBoundSeconds);
+  } else if (error.empty()) {
     std::string left_out;
     if (clip->dropped() > 0) {
       left_out = "; " + std::to_string(clip->dropped()) + " more were shown than the encoder could keep";
     }
-    std::fprintf(stderr, "quib: recorded %" PRIu64 " frames into %s%s\n", clip->kept(), clip->shown().c_str(),
-                 left_out.c_str());
+    Say("quib: recorded %" PRIu64 " frames into %s%s\n", clip->kept(), shown.c_str(), left_out.c_str());
   } else {
     failed = true;
-    std::fprintf(stderr, "quib: recording failed: %s: %s\n", clip->shown().c_str(), error.c_str());
+    std::fprintf(stderr, "quib: recording failed: %s: %s\n", shown.c_str(), settings::Shown(error).c_str());
   }
   clip.reset();
 }
 
 }  // namespace
 
-bool OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named,
-                   std::string* error) {
+int OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named,
+                  std::string* error) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string shown_folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string why_not;
-  std::unique_ptr<Clip> prepared = Prepare(folder, name, path, format, &why_not);
+  int status = 0;
+  // A name the user gave is replaced, as a shell's > would.
+  std::unique_ptr<Clip> prepared =
+      Prepare(folder, name, shown_folder, format, WholeFile::Taken::Replace, &why_not, &status);
   if (!prepared) {
-    *error = "quib: " + named + ": " + why_not;
-    return false;
+    *error = "quib: " + named + ": " + settings::Shown(why_not);
+    return status;
   }
   clip = std::move(prepared);
   clip_from_setting = true;
   SetTitleState(TitleState::Recording, true);
-  return true;
+  return 0;
 }
 
 void ToggleRecording() { key_pressed = true; }
@@ -317,8 +471,8 @@ void RecordFrame(uint64_t frame_number, const Frame& frame) {
   if (!clip || clip->Add(frame_number, frame)) return;
   std::string error;
   clip->Finish(&error);
-  std::fprintf(stderr, "quib: recording stopped at frame %" PRIu64 ": %s: %s\n", frame_number, clip->shown().c_str(),
-               error.c_str());
+  std::fprintf(stderr, "quib: recording stopped at frame %" PRIu64 ": %s: %s\n", frame_number,
+               settings::Shown(clip->shown()).c_str(), settings::Shown(error).c_str());
   failed = true;
   SetTitleState(TitleState::Recording, false);
   NoteInTitle("clip not saved");
@@ -331,18 +485,37 @@ bool Recording() { return clip != nullptr; }
 
 void FinishRecording() {
   if (!clip) return;
+  // However slow the encoder, the clip is committed within the bound: the ending's
+  // grace is the clip's until then (user/signals.cpp asks FinishingRecordingInTime).
+  finish_deadline.store(MonotonicNs() + int64_t{kFinishBoundSeconds} * 1000000000, std::memory_order_release);
   std::string error;
   if (clip->kept() == 0) {  // the run ended before its first frame: nothing to keep
     clip->Finish(&error);
-    std::fprintf(stderr, "quib: no clip written into %s: no frame was shown\n", clip->shown().c_str());
+    Say("quib: no clip written into %s: no frame was shown\n", settings::Shown(clip->shown()).c_str());
     SetTitleState(TitleState::Recording, false);
     clip.reset();
-    return;
+  } else {
+    if (!clip->Finish(&error) && error.empty()) error = "unknown";
+    Ended(error);
   }
-  if (!clip->Finish(&error) && error.empty()) error = "unknown";
-  Ended(error);
+  finish_deadline.store(0, std::memory_order_release);
 }
 
 bool RecordingFailed() { return failed; }
+
+bool HurryRecording(void (*end)(int), int signal) {
+  hurried_end.store(end, std::memory_order_release);
+  hurried_signal.store(signal, std::memory_order_release);
+  int encoding = kEncoding;
+  if (worker_state.compare_exchange_strong(encoding, kHurried, std::memory_order_acq_rel)) return true;
+  return encoding == kCommitting;
+}
+
+bool ClipBeingEncoded() { return worker_state.load(std::memory_order_acquire) == kEncoding; }
+
+bool FinishingRecordingInTime() {
+  const int64_t deadline = finish_deadline.load(std::memory_order_acquire);
+  return deadline != 0 && MonotonicNs() < deadline + kCommitSeconds * 1000000000;
+}
 
 }  // namespace video

@@ -16,12 +16,16 @@
 
 namespace video {
 
-// QUIB_RECORD: checks the folder and the name and loads the encoder before anything
-// starts; the clip begins with the first frame shown. False with the message to
-// refuse the setting with, which names it as it was given (named: "--record=FILE",
-// "QUIB_RECORD=FILE" or "FILE:LINE: record = FILE", settings::Named).
-bool OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named,
-                   std::string* error);
+// How long a clip may take to be finished once the run ends: past it, the frames
+// encoded so far are committed as a shorter clip, and the line says so.
+constexpr int kFinishBoundSeconds = 10;
+
+// QUIB_RECORD: checks the folder and the name, loads the encoder and starts its
+// thread before anything starts; the clip begins with the first frame shown. named
+// is the setting as the user wrote it ("--record=FILE"). 0 when ready; else the
+// status to end with, 2 for a setting refused, 1 for a thread or memory that can't
+// be had, and the message in *error.
+int OpenRecording(const std::string& path, settings::RecordFormat format, const std::string& named, std::string* error);
 // The record key: starts a clip with the next frame shown, or ends the one running.
 void ToggleRecording();
 // Called with each frame once it is on screen (flip number frame_number).
@@ -33,5 +37,20 @@ bool Recording();
 void FinishRecording();
 // Whether a clip failed (a full disk, an encoder error): the run then ends with status 1.
 bool RecordingFailed();
+
+// For a signal handler (async-signal-safe): a stop that can't wait for the run's
+// ending. The clip being encoded, if any, encodes no more, writes its container's
+// end with what it has, is committed and said, and then the process ends by
+// end(signal) on the clip's thread. True too while the run's own ending commits a
+// clip (a moment's work): the caller gives it a short bound. False when there is
+// nothing to commit: the caller ends the run itself.
+bool HurryRecording(void (*end)(int), int signal);
+// For a signal handler: whether a clip is being finished and still within
+// kFinishBoundSeconds and the moment its end and commit need: the ending's grace
+// belongs to it.
+bool FinishingRecordingInTime();
+// For a signal handler: whether a clip's thread is encoding (headless, the flip may be
+// waiting for it).
+bool ClipBeingEncoded();
 
 }  // namespace video

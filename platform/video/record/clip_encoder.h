@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,15 @@ class ClipEncoder {
   virtual ~ClipEncoder() = default;
   // False with the reason once a write or the encoder failed; the clip is then lost.
   virtual bool Add(const ClipFrame& frame, std::string* error) = 0;
-  // Writes what the encoder still holds and the container's end. False with the reason.
-  virtual bool Finish(std::string* error) = 0;
+  // Writes what the encoder still holds, while in_time() says there is time for it
+  // (a frame at a time), then the container's end: a clip cut short still plays.
+  // False with the reason.
+  virtual bool Finish(const std::function<bool()>& in_time, std::string* error) = 0;
+  // The frames in the file so far: fewer than added while the encoder holds some.
+  virtual uint64_t FramesWritten() const = 0;
+  bool Finish(std::string* error) {
+    return Finish([] { return true; }, error);
+  }
 };
 
 // Loads FFmpeg's libraries and checks that the format's encoder and muxer are there:

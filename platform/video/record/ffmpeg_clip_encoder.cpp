@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "video/record/clip_encoder.h"
 #include "video/record/clip_timing.h"
@@ -86,14 +87,17 @@ class FfmpegClipEncoder final : public ClipEncoder {
 
   bool Open(std::string* error);
   bool Add(const ClipFrame& frame, std::string* error) override;
-  bool Finish(std::string* error) override;
+  bool Finish(const std::function<bool()>& in_time, std::string* error) override;
+  using ClipEncoder::Finish;
+  uint64_t FramesWritten() const override { return frames_written_; }
 
  private:
   bool OpenEncoder(std::string* error);
   bool Fill(const ClipFrame& frame, std::string* error);
   bool MapPalette(const PALETTEENTRY* palette, std::string* error);
-  // Sends a frame (null: the end) and writes every packet the encoder gives back.
-  bool Encode(AVFrame* frame, std::string* error);
+  // Sends a frame (null: the end) and writes every packet the encoder gives back, or
+  // at the end those it gives back while in_time() holds.
+  bool Encode(AVFrame* frame, std::string* error, const std::function<bool()>& in_time = nullptr);
   bool WriteFailed(std::string* error) const;
 
   const Ffmpeg& lib_;
@@ -107,6 +111,7 @@ class FfmpegClipEncoder final : public ClipEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   int64_t last_gif_step_ = -1;
+  uint64_t frames_written_ = 0;
   // The indexed formats' palette and the map from the frame's indices into it.
   bool palette_mapped_ = false;
   PALETTEENTRY frame_palette_[256] = {};
@@ -314,13 +319,13 @@ bool FfmpegClipEncoder::Add(const ClipFrame& frame, std::string* error) {
   return Encode(frame_, error);
 }
 
-bool FfmpegClipEncoder::Encode(AVFrame* frame, std::string* error) {
+bool FfmpegClipEncoder::Encode(AVFrame* frame, std::string* error, const std::function<bool()>& in_time) {
   const int sent = lib_.avcodec_send_frame(codec_, frame);
   if (sent < 0) {
     *error = Said(lib_, "the encoder failed", sent);
     return false;
   }
-  while (true) {
+  while (!in_time || in_time()) {
     const int received = lib_.avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
     if (received < 0) {
@@ -335,11 +340,13 @@ bool FfmpegClipEncoder::Encode(AVFrame* frame, std::string* error) {
       return false;
     }
     if (WriteFailed(error)) return false;
+    ++frames_written_;
   }
+  return true;  // out of time: the frames the encoder still holds are left out
 }
 
-bool FfmpegClipEncoder::Finish(std::string* error) {
-  if (!Encode(nullptr, error)) return false;
+bool FfmpegClipEncoder::Finish(const std::function<bool()>& in_time, std::string* error) {
+  if (!Encode(nullptr, error, in_time)) return false;
   const int ended = lib_.av_write_trailer(muxer_);
   if (ended < 0) {
     *error = Said(lib_, "the clip's end can't be written", ended);

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# A stop never loses a clip, as a table: headless runs recording a clip (every frame
+# captured too, to hold the clip to) are stopped as users and machines stop them, by
+# SIGTERM, SIGINT or SIGHUP at 1, 4 and 8 s, by `timeout` (two signals at once), by a
+# signal to the process and its group at once, by a second stop 3 s after the first
+# while a slow clip is being finished, on two busy cores. Each clip decodes to its
+# last frame, holds as many frames as quib said it recorded, each close to the frame
+# captured at its time; a thread that can't be had is refused in one line, and -q
+# leaves only errors.
+#   $1: the quib executable  $2: the source tree
+# labels: end-to-end slow
+set -u
+quib=$1
+top=$2
+clip_check=$(dirname "$quib")/tests/quib-clip-check
+
+# shellcheck source=lib/script.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
+[ -x "$clip_check" ] || { echo "SKIP: $clip_check is not built (no FFmpeg development files)"; exit 77; }
+chmod 755 "$work"  # the rows run as nobody go in here too
+
+# shellcheck source=lib/rows.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/rows.sh"
+# stopped DELAY SIGNAL AGAIN CLIP [QUIB-ARGS...]: quib records CLIP headless (every
+# frame captured into f/), is sent SIGNAL DELAY s in and, unless AGAIN is 0, again
+# AGAIN s after that; its standard error is passed on and its status returned, and a
+# line is added unless CLIP plays (see plays).
+# plays CLIP: the clip decodes to its end, holds as many frames as quib said it
+# recorded into it, each equal to (GIF) or within 30 dB of (WebM, MP4) the frame
+# captured at its time.
+# on CORES: the rows after it run quib on those cores only, with a busy loop on each
+# (for at most a minute, whatever becomes of the row).
+row_functions='clip_check='"$(printf %q "$clip_check")"'
+plays() {
+  local clip=$1 said out scale=
+  said=$(sed -nE "s/^quib: recorded ([0-9]+) (of [0-9]+ )?frames into $clip.*/\1/p" err)
+  [ -n "$said" ] || { echo "no line says how many frames $clip holds" >&2; return; }
+  case $clip in *.webm | *.mp4) scale="$(sed -nE "s/.*--record-scale=([0-9]).*/\1/p" <<<"$args") 30" ;; esac
+  [ "$scale" = " 30" ] && scale="2 30"
+  # shellcheck disable=SC2086 # scale is two words or none
+  out=$("$clip_check" "$clip" f 1 $scale 2>&1) || { echo "$clip does not play: $out" >&2; return; }
+  [[ $out == "frames $said "* ]] || echo "$clip holds $(head -1 <<<"$out"), quib said $said" >&2
+}
+with=()
+on() {
+  with=(taskset -c "$1")
+  for core in ${1//,/ }; do timeout 60 taskset -c "$core" bash -c "while :; do :; done" & done
+  trap "kill \$(jobs -p) 2>/dev/null" EXIT
+}
+stopped() {
+  local delay=$1 signal=$2 again=$3 clip=$4 pid code
+  shift 4
+  args="$*"
+  "${with[@]}" "$QUIB" --headless --capture=f --record="$clip" "$@" 2>err &
+  pid=$!
+  sleep "$delay"
+  kill -"$signal" $pid
+  if [ "$again" != 0 ]; then sleep "$again"; kill -"$signal" $pid; fi
+  wait $pid
+  code=$?
+  cat err >&2
+  plays "$clip"
+  return $code
+}'
+
+ended="quib: showing nothing and running until stopped: Ctrl+C ends it
+quib: recorded * frames into c.webm
+quib: headless run ended after * frames"
+# On two cores, each with a busy loop: a WebM four times the picture then takes some
+# seconds to finish, past the ending's own grace.
+cores=0,1
+[ "$(nproc)" -ge 2 ] || cores=0
+for signal in TERM INT HUP; do
+  for delay in 1 4 8; do
+    row "SIG$signal at $delay s, WebM at scale 4 on two busy cores: the clip plays" 0 "$ended" \
+      "on $cores; stopped $delay $signal 0 c.webm --record-scale=4"
+  done
+done
+
+# timeout signals its child, then its whole group: the two are one stop.
+row "timeout's two signals are one stop" 124 "${ended//c.webm/p.mp4}" \
+  'on '$cores'; "${with[@]}" timeout 2 "$QUIB" --headless --capture=f --record=p.mp4 --record-scale=4 2>err
+code=$?; args=--record-scale=4; cat err >&2; plays p.mp4; exit $code'
+row "the process and its group signalled at once" 0 "$ended" '
+on '$cores'; setsid "${with[@]}" "$QUIB" --headless --capture=f --record=c.webm --record-scale=4 2>err & pid=$!
+sleep 2; kill -TERM -- $pid -$pid; wait $pid; code=$?; args=--record-scale=4; cat err >&2; plays c.webm; exit $code'
+
+# One core shared with a busy loop: the clip takes well over 3 s to finish, so the
+# second stop comes while it is finished, and ends quib by the signal with what was
+# encoded committed.
+row "a second stop 3 s later commits what was encoded" 143 \
+  "quib: showing nothing and running until stopped: Ctrl+C ends it
+quib: recorded * frames into c.webm; stopped again before it was finished, so it ends there" \
+  'on 0; stopped 4 TERM 3 c.webm --record-scale=4'
+
+# Resources refused in words.
+if [ "$(id -u)" -eq 0 ]; then
+  row "no thread for the encoder" 1 "quib: --record=x.gif: no thread for the encoder: Resource temporarily unavailable" \
+    'chmod 777 .; prlimit --nproc=1 setpriv --reuid=65534 --regid=65534 --clear-groups -- "$QUIB" --headless --frames=30 --record=x.gif'
+else
+  row "no thread for the encoder" 1 "quib: --record=x.gif: no thread for the encoder: Resource temporarily unavailable" \
+    'prlimit --nproc=1 "$QUIB" --headless --frames=30 --record=x.gif'
+fi
+row "-q leaves recording's lines out" 0 "" 'quib -q --headless --frames=3 --record=q.gif'
+row "-q keeps recording's errors" 2 "quib: --record=none/q.gif: No such file or directory" \
+  'quib -q --headless --frames=3 --record=none/q.gif'
+
+exit "$status"
