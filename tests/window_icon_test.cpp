@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kernel/resource.h"
 #include "user/host.h"
+#include "video/output.h"
+#include "video/png/png.h"
 
 namespace {
 
@@ -131,6 +137,69 @@ TEST_F(WindowIcon, TheDemosIconIsItsLargestImage) {
   ASSERT_EQ(icon.height, 256);
   EXPECT_EQ(icon.argb[0] >> 24, 0u) << "a corner is transparent";
   EXPECT_EQ(icon.argb[128 * 256 + 128] >> 24, 0xFFu) << "the middle is opaque";
+}
+
+// A real PNG of size x size, as the capture writes them.
+std::vector<uint8_t> PngImage(int size) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size, 7);
+  PALETTEENTRY palette[256] = {};
+  FILE* file = tmpfile();
+  std::string error;
+  EXPECT_TRUE(video::WriteIndexedPng(fileno(file), pixels.data(), size, size, size, palette, &error)) << error;
+  std::vector<uint8_t> out(static_cast<size_t>(lseek(fileno(file), 0, SEEK_END)));
+  EXPECT_EQ(pread(fileno(file), out.data(), out.size(), 0), static_cast<ssize_t>(out.size()));
+  fclose(file);
+  return out;
+}
+
+// A PNG whose header claims width x height, and nothing after it: a few bytes that
+// would ask for gigabytes if believed.
+std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  for (int b : {8, 6, 0, 0, 0}) out.push_back(static_cast<uint8_t>(b));  // 8-bit RGBA
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < out.size(); ++i) {
+    crc ^= out[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  crc = ~crc;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(crc >> shift));
+  return out;
+}
+
+// A PNG image is held to its directory entry and to 256x256, refused from its header
+// before anything is allocated for it.
+TEST_F(WindowIcon, APngLargerThanItsEntryOr256IsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    int listed;  // the entry's size; 256 is listed as 0
+    bool shown;
+  };
+  const Case cases[] = {
+      {"as listed", PngImage(2), 2, true},
+      {"larger than listed", PngImage(2), 1, false},
+      {"65536 square in a 256 entry", PngClaiming(65536, 65536), 256, false},
+      {"a million wide, one high", PngClaiming(1000000, 1), 256, false},
+      {"100000 square", PngClaiming(100000, 100000), 256, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> group = Group({{c.listed == 256 ? 0 : c.listed, 1}});
+    table_ = {
+        {14, nullptr, 9, nullptr, group.data(), static_cast<uint32_t>(group.size())},
+        {3, nullptr, 1, nullptr, c.image.data(), static_cast<uint32_t>(c.image.size())},
+    };
+    kernel::ResourceTableForTesting(table_.data(), table_.size());
+    MakeWindow(9);
+    video::Icon icon;
+    EXPECT_EQ(user::ProcessWindowIcon(&icon), c.shown) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(icon.width, 2) << c.what;
+    }
+  }
 }
 
 }  // namespace

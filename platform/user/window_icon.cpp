@@ -61,14 +61,17 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
   return true;
 }
 
-bool DecodeImage(const kernel::ResourceRecord& image, video::Icon* icon) {
+// An image no larger than its directory entry says, nor than 256x256, as the
+// format allows.
+bool DecodeImage(const kernel::ResourceRecord& image, const GroupEntry& entry, video::Icon* icon) {
   static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
 #if defined(__EMSCRIPTEN__)
     return false;  // the page has no PNG reader, and its tab's icon is the page's own
 #else
     std::string error;
-    return video::ReadArgbPng(image.data, image.size, &icon->width, &icon->height, &icon->argb, &error);
+    return video::ReadArgbPng(image.data, image.size, std::min(entry.width, 256), std::min(entry.height, 256),
+                              &icon->width, &icon->height, &icon->argb, &error);
 #endif
   }
   return DecodeBitmap(image.data, image.size, icon);
@@ -92,7 +95,7 @@ bool ProcessWindowIcon(video::Icon* icon) {
                    [](const GroupEntry& a, const GroupEntry& b) { return a.width * a.height > b.width * b.height; });
   for (const GroupEntry& entry : entries) {
     const kernel::ResourceRecord* image = kernel::FindResourceRecord(MAKEINTRESOURCEA(entry.id), RT_ICON);
-    if (image && DecodeImage(*image, icon)) return true;
+    if (image && DecodeImage(*image, entry, icon)) return true;
   }
   return false;
 }

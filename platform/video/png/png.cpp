@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace video {
@@ -143,8 +145,8 @@ bool WriteIndexedPng(int fd, const uint8_t* pixels, int width, int height, int p
   return true;
 }
 
-bool ReadArgbPng(const uint8_t* data, size_t size, int* width, int* height, std::vector<uint32_t>* argb,
-                 std::string* error) {
+bool ReadArgbPng(const uint8_t* data, size_t size, int max_width, int max_height, int* width, int* height,
+                 std::vector<uint32_t>* argb, std::string* error) {
   if (!Load(error)) return false;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -153,9 +155,22 @@ bool ReadArgbPng(const uint8_t* data, size_t size, int* width, int* height, std:
     lib.png_image_free(&image);
     return false;
   }
+  if (max_width < 0 || max_height < 0 || image.width > static_cast<png_uint_32>(max_width) ||
+      image.height > static_cast<png_uint_32>(max_height)) {
+    *error = std::to_string(image.width) + "x" + std::to_string(image.height) + " is larger than " +
+             std::to_string(max_width) + "x" + std::to_string(max_height);
+    lib.png_image_free(&image);
+    return false;
+  }
   // B, G, R, A in memory: one little-endian 0xAARRGGBB word a pixel.
   image.format = PNG_FORMAT_BGRA;
-  argb->assign(static_cast<size_t>(image.width) * image.height, 0);
+  try {
+    argb->assign(static_cast<size_t>(image.width) * image.height, 0);
+  } catch (const std::bad_alloc&) {
+    *error = "no memory for the picture";
+    lib.png_image_free(&image);
+    return false;
+  }
   if (!lib.png_image_finish_read(&image, nullptr, argb->data(), 0, nullptr)) {
     *error = image.message;
     lib.png_image_free(&image);
