@@ -64,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Lines, UserDirFromFileTest, testing::ValuesIn(kFileCase
                            return quibtest::ParamName(p.index, p.param.what);
                          });
 
+// A NUL would cut the path short where it is opened: the line is no folder, and the
+// one before it stands.
+TEST(UserDirFromFile, ALineWithAControlByteIsIgnoredAndNamed) {
+  for (const char byte : {'\0', '\x1b', '\n', '\x7f'}) {
+    const std::string text =
+        std::string("XDG_PICTURES_DIR=\"$HOME/good\"\nXDG_PICTURES_DIR=\"$HOME/a") + byte + "b\"\n";
+    int refused_line = 0;
+    const std::string folder = UserDirFromFile(text, "XDG_PICTURES_DIR", "/home/ann", &refused_line);
+    EXPECT_EQ(folder, "/home/ann/good") << static_cast<int>(byte);
+    EXPECT_EQ(refused_line, byte == '\n' ? 0 : 2) << static_cast<int>(byte);  // a newline ends the line
+  }
+}
+
 using Environment = std::map<std::string, std::string>;
 
 std::string Folder(const UserDir& dir, const Environment& environment) {

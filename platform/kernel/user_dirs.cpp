@@ -2,10 +2,13 @@
 #include "kernel/user_dirs.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "kernel/file.h"
+#include "settings/shown.h"
 
 namespace kernel {
 namespace {
@@ -19,8 +22,10 @@ void SkipBlanks(std::string_view* text) {
 }
 
 // One line of the file: the folder it gives the variable, or false when it names
-// another or is not in the file's format.
-bool ParseLine(std::string_view line, std::string_view variable, std::string_view home, std::string* folder) {
+// another or is not in the file's format. A folder with a control byte in it (a NUL
+// would cut the path short where it is used) is no folder: false, with *refused set.
+bool ParseLine(std::string_view line, std::string_view variable, std::string_view home, std::string* folder,
+               bool* refused) {
   SkipBlanks(&line);
   if (!line.starts_with(variable)) return false;
   line.remove_prefix(variable.size());
@@ -45,6 +50,12 @@ bool ParseLine(std::string_view line, std::string_view variable, std::string_vie
     path += line[i];
   }
   if (i == line.size()) return false;  // no closing quote
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      *refused = true;
+      return false;
+    }
+  }
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   *folder = path;
   return true;
@@ -61,14 +72,19 @@ std::string UserDirsFile(const std::function<const char*(const char*)>& getenv) 
 
 }  // namespace
 
-std::string UserDirFromFile(std::string_view text, std::string_view variable, std::string_view home) {
+std::string UserDirFromFile(std::string_view text, std::string_view variable, std::string_view home,
+                            int* refused_line) {
   std::string folder;
+  int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
     std::string found;
-    if (ParseLine(line, variable, home, &found)) folder = found;
+    bool refused = false;
+    if (ParseLine(line, variable, home, &found, &refused)) folder = found;
+    if (refused && refused_line) *refused_line = number;
   }
   return folder;
 }
@@ -82,7 +98,14 @@ std::string UserDirPath(const UserDir& dir, const std::function<const char*(cons
   std::vector<uint8_t> bytes;
   if (!file.empty() && ReadWholeFile(file.c_str(), kMaxFileBytes, &bytes)) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string folder = UserDirFromFile(text, dir.variable, home);
+    int refused_line = 0;
+    std::string folder = UserDirFromFile(text, dir.variable, home, &refused_line);
+    // Said once a run for each kind of folder: F12 may be pressed many times.
+    static std::set<std::string> said;
+    if (refused_line != 0 && said.insert(dir.variable).second) {
+      std::fprintf(stderr, "quib: %s:%d: %s names a folder with a control byte in it; the line is ignored\n",
+                   settings::Shown(file).c_str(), refused_line, dir.variable);
+    }
     if (!folder.empty()) return folder;
   }
   if (home.empty()) return {};

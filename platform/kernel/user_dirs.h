@@ -30,7 +30,10 @@ std::string UserDirPath(const UserDir& dir);
 // What a user-dirs.dirs text gives the variable: a line VARIABLE="$HOME/path" is
 // home/path, VARIABLE="/path" is /path (shell escapes undone), as the format allows
 // no other; the last such line counts, as when a shell reads the file. Empty when no
-// line names it, or when it is relative to home and home is empty.
-std::string UserDirFromFile(std::string_view text, std::string_view variable, std::string_view home);
+// line names it, or when it is relative to home and home is empty. A line whose
+// folder holds a control byte (a NUL, an escape) is ignored, and its number left in
+// *refused_line.
+std::string UserDirFromFile(std::string_view text, std::string_view variable, std::string_view home,
+                            int* refused_line = nullptr);
 
 }  // namespace kernel
