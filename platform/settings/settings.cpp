@@ -85,17 +85,19 @@ std::string DefaultFile(const char* const* environment) {
 }
 
 // The whole file; false with the reason when it can't be read. A missing file is
-// *missing, not a failure; on the default path (may_be_missing) so is a file behind
-// a folder that can't be searched. The file is opened once, without waiting (a FIFO
-// would block the start), and judged by what that descriptor is: only a regular file
-// is read, with no window for another file to take its name.
+// *missing, not a failure; on the default path (may_be_missing) so is one whose path
+// can't be looked up at all: a folder that can't be searched, a part that is no
+// folder, a loop of links, a home folder's name too long. A run needs no file. The file is opened once, without waiting
+// (a FIFO would block the start), and judged by what that descriptor is: only a regular file is read, with no window
+// for another file to take its name.
 bool ReadWhole(const std::string& path, bool may_be_missing, std::string* text, bool* missing, std::string* why) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int failure = errno;
     struct stat info;
     const bool unsearchable = failure == EACCES && stat(path.c_str(), &info) != 0 && errno == EACCES;
-    *missing = failure == ENOENT || (may_be_missing && (failure == ENOTDIR || unsearchable));
+    const bool no_lookup = failure == ENOTDIR || failure == ELOOP || failure == ENAMETOOLONG || unsearchable;
+    *missing = failure == ENOENT || (may_be_missing && no_lookup);
     *why = failure == ENOENT ? "no such file" : std::strerror(failure);
     return false;
   }

@@ -75,6 +75,14 @@ done
 kill $swapper; wait $swapper 2>/dev/null
 [ $hung -eq 0 ] || { echo "$hung of 200 starts hung" >&2; exit 1; }
 [ $ran -gt 0 ] || { echo "none of 200 starts ran" >&2; exit 1; }'
+# A default path that can't be looked up is no file; an explicit one stays strict.
+row "a home folder that is a loop of links" 0 "" \
+  'ln -s loop2 loop1 && ln -s loop1 loop2 && HOME=$PWD/loop1 "$QUIB" --headless --frames=1'
+row "a home folder's name too long to look up" 0 "" \
+  'HOME=/$(head -c 10054 /dev/zero | tr "\\0" a) "$QUIB" --headless --frames=1'
+row "--config through a loop of links" 2 \
+  "quib: the settings file loop1/quib.conf can't be read: Too many levels of symbolic links" \
+  'ln -s loop2 loop1 && ln -s loop1 loop2 && quib --headless --frames=1 --config=loop1/quib.conf'
 row "a folder as the settings file" 2 \
   'quib: the settings file folder can'"'"'t be read: a folder, not a file' \
   'mkdir folder && quib --headless --config=folder'
