@@ -16,7 +16,10 @@ clip_check=$(dirname "$quib")/tests/quib-clip-check
 
 # shellcheck source=lib/script.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/script.sh"
-[ -x "$clip_check" ] || { echo "SKIP: $clip_check is not built (no FFmpeg development files)"; exit 77; }
+[ -x "$clip_check" ] || skip "$clip_check is not built (no FFmpeg development files)"
+need taskset util-linux
+need prlimit util-linux
+need setpriv util-linux
 chmod 755 "$work"  # the rows run as nobody go in here too
 
 # shellcheck source=lib/rows.sh
