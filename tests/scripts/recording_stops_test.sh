@@ -66,8 +66,10 @@ stopped() {
   return $code
 }'
 
+# The whole clip, or, where finishing took longer than its bound (a machine loaded
+# further still), the frames encoded by then with a line that says so: never none.
 ended="quib: showing nothing and running until stopped: Ctrl+C ends it
-quib: recorded * frames into c.webm
+quib: recorded * frames into c.webm*
 quib: headless run ended after * frames"
 # On two cores, each with a busy loop: a WebM four times the picture then takes some
 # seconds to finish, past the ending's own grace.
