@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Paused costs nothing and says what it did, in a real window under Xvfb, one row a
-# case: input that reaches the queue while paused is folded (a storm of mouse moves
-# leaves the memory where it was); the held frame is presented again only when the
+# case: input that reaches the queue while paused is folded (a second storm of mouse
+# moves, three times the first, does not pile up beside it); the held frame is presented again only when the
 # window needs it (the X requests that draw it, counted by xtrace between the demo
 # and the server); every F12 while paused leaves a file of its own, though the held
 # frame and the second are the same; a pictures folder that fails sends the shot to
@@ -57,17 +57,6 @@ run_paused() {
   wait_line "$name" '^quib: paused at frame '
 }
 
-# wait_line NAME PATTERN [COUNT]: until standard error has COUNT (1) lines matching
-# the extended regular expression (30 s).
-wait_line() {
-  for _ in $(seq 600); do
-    [ "$(grep -cE "$2" "$work/$1.err")" -ge "${3:-1}" ] && return 0
-    sleep 0.05
-  done
-  fail "$1: no line /$2/ on standard error in 30 s"
-  return 1
-}
-
 # stop NAME: Escape ends the paused demo with status 0.
 stop() {
   key Escape
@@ -85,22 +74,10 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # --- the rows ---------------------------------------------------------------------
 
-# Each mouse move posted two messages that nothing read while paused: 100,000 moves
-# would queue 200,000 messages, 9.6 MB. Folded, the memory stays.
-row_moves_fold() {
-  # AddressSanitizer keeps what is freed in a quarantine of up to 256 MB, so there the
-  # resident memory says nothing about what the queue holds.
-  if ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null; then
-    echo "skipped: E7's memory (a sanitizer build)"
-    return
-  fi
-  run_paused moves || return
-  local moves=100000 before after
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  before=$(rss_kb "$demo_pid")
-  # The pointer over the window, one pixel on for each move.
-  python3 - "$moves" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
+# storm MOVES: that many mouse moves over the window ($X, $Y, $WIDTH, $HEIGHT), one
+# pixel on for each, as fast as the X server takes them.
+storm() {
+  python3 - "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
 import ctypes, sys
 moves, x, y, width, height = (int(a) for a in sys.argv[1:])
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -113,16 +90,42 @@ for i in range(moves):
         x11.XSync(display, 0)
 x11.XSync(display, 0)
 PY
-  # F12 comes after the moves: once its line is there, every move has been read.
+}
+
+# Input that nothing reads while paused must not pile up: each mouse move posted two
+# messages, and SDL queued it twice. A storm of 100,000 moves, then one of 300,000,
+# each ended by an F12 whose line says every move before it was read (2 minutes: a
+# slow machine reads a storm late). A queue that keeps what the paused demo does not
+# read holds the second storm beside the first: three times what the first brought.
+# What a queue holds only until it is read stays for reuse, and rises at most with
+# how far a storm got ahead of a slow machine: the second adds at most twice what the
+# first brought. So the second must add less than two and a half times as much (of
+# 1 MB at least, for what a page or two of the heap moves).
+row_moves_fold() {
+  # AddressSanitizer keeps what is freed in a quarantine of up to 256 MB, so there the
+  # resident memory says nothing about what the queue holds.
+  if ldd "$quib" 2>/dev/null | grep 'libasan' >/dev/null; then
+    echo "skipped: E7's memory (a sanitizer build)"
+    return
+  fi
+  run_paused moves || return
+  local X Y WIDTH HEIGHT before first second
+  eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  before=$(rss_kb "$demo_pid")
+  storm 100000
   key F12
-  wait_line moves '^quib: screenshot of frame '
-  after=$(rss_kb "$demo_pid")
-  # Queued, the moves' messages alone would take 96 bytes each; what SDL and Xlib
-  # keep of the storm is far less, and doesn't grow with it.
-  if [ $((after - before)) -lt $((moves * 96 / 1024)) ]; then
-    echo "ok: E7: $moves mouse moves while paused: memory $before kB, then $after kB"
+  wait_line moves '^quib: screenshot of frame ' 1 120 || { stop moves; return; }
+  first=$(rss_kb "$demo_pid")
+  storm 300000
+  key F12
+  wait_line moves '^quib: screenshot of frame ' 2 120 || { stop moves; return; }
+  second=$(rss_kb "$demo_pid")
+  local brought=$((first - before)) added=$((second - first)) allowed
+  allowed=$((5 * (brought > 1024 ? brought : 1024) / 2))
+  if [ "$added" -lt "$allowed" ]; then
+    echo "ok: E7: paused, memory $before kB, $first kB after 100,000 moves, $second kB after 300,000 more"
   else
-    fail "E7: $moves mouse moves while paused grew the memory from $before kB to $after kB"
+    fail "E7: paused, 100,000 moves brought $brought kB ($before to $first), 300,000 more added $added kB"
   fi
   stop moves
 }

@@ -93,21 +93,21 @@ has_file() { [ -s "$1" ]; }
 # captured DIR N: DIR holds at least N files (the frames a run captured).
 captured() { [ "$(ls "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
 
-# has_line FILE PATTERN: FILE has a line matching the extended regular expression; the
-# last such line is left in $line.
+# has_line FILE PATTERN [COUNT]: FILE has COUNT (1) lines matching the extended regular
+# expression; the last such line is left in $line.
 has_line() {
-  line=$(grep -E "$2" "$1" 2>/dev/null | tail -1)
-  [ -n "$line" ]
+  [ "$(grep -cE "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ] || return 1
+  line=$(grep -E "$2" "$1" | tail -1)
 }
 
-# wait_line NAME PATTERN: until the demo's standard error, $work/NAME.err, has a line
-# matching the extended regular expression (30 s: a loaded machine is slow), which
-# is left in $line. Only for a line the demo always prints; wait for anything else
-# on the event itself.
+# wait_line NAME PATTERN [COUNT [SECONDS]]: until the demo's standard error,
+# $work/NAME.err, has COUNT (1) lines matching the extended regular expression (30 s
+# unless given: a loaded machine is slow); the last is left in $line. Only for a line
+# the demo always prints; wait for anything else on the event itself.
 wait_line() {
-  local name=$1 pattern=$2
-  poll 30 has_line "$work/$name.err" "$pattern" && return 0
-  fail "$name: no line /$pattern/ on standard error in 30 s"
+  local name=$1 pattern=$2 count=${3:-1} seconds=${4:-30}
+  poll "$seconds" has_line "$work/$name.err" "$pattern" "$count" && return 0
+  fail "$name: no line /$pattern/ on standard error in $seconds s"
   return 1
 }
 
