@@ -20,11 +20,12 @@ skip_without_xvfb() {
 # a display number of its own choosing. -noreset: by default the server starts afresh
 # each time its last client leaves (the demo ending, an xwininfo poll), and a client
 # that connects while it does is dropped, so the next demo found "x11 not available"
-# now and then.
+# now and then. -r: no auto-repeat, so that a press whose release a loaded machine
+# delivers late is not taken for a key held down (a second Pause resumes the demo).
 start_x() {
   rm -f "$work/display"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp -noreset -r >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   poll 20 has_file "$work/display" || { echo "FAIL: Xvfb did not start within 20 s"; cat "$work/xvfb.log"; exit 1; }
