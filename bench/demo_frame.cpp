@@ -14,7 +14,7 @@
 #include "effects/sprite.h"
 #include "recording/recording_surface.h"
 #include "video/output.h"
-#include "video/palette_lookup.h"
+#include "video/pixels/palette_lookup.h"
 
 namespace bench {
 namespace {

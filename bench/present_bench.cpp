@@ -31,7 +31,7 @@
 
 #include "bench/present_frames.h"
 #include "bench/timing.h"
-#include "video/scaling.h"
+#include "video/pixels/scaling.h"
 #include "video/sdl/presenter.h"
 
 namespace {

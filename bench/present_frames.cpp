@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bench/demo_frame.h"
-#include "video/palette_lookup.h"
+#include "video/pixels/palette_lookup.h"
 
 namespace bench {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/param_name.h"
-#include "video/key_route.h"
-#include "video/keys.h"
+#include "video/input/key_route.h"
+#include "video/input/keys.h"
 #include "video/sdl/keymap.h"
 #include "video/web/dom_keys.h"
 

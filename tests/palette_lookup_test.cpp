@@ -1,5 +1,5 @@
 // The colour step of a flip: indices through the palette into 32-bit pixels.
-#include "video/palette_lookup.h"
+#include "video/pixels/palette_lookup.h"
 
 #include <gtest/gtest.h>
 

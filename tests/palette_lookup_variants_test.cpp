@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cpu/variant.h"
-#include "video/palette_lookup.h"
+#include "video/pixels/palette_lookup.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "support/indexed_png.h"
 #include "support/param_name.h"
 #include "support/run_quib.h"
+#include "video/files/screenshot.h"
 #include "video/flip.h"
-#include "video/screenshot.h"
 
 namespace video {
 namespace {

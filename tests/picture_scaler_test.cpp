@@ -2,7 +2,7 @@
 // whole multiples give exact blocks, other sizes are within one step of rounding of
 // the exact area average in each channel; nothing outside the picture's place is
 // written; every processor variant draws the plain loops' bytes.
-#include "video/picture_scaler.h"
+#include "video/pixels/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the 640x480 picture lands in drawables of every shape: whole multiples,
 // the largest 4:3 fit, the first window size, and the mouse mapped back.
-#include "video/scaling.h"
+#include "video/pixels/scaling.h"
 #include "support/param_name.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The screenshot key's files: which folder they go to, their names, and that what is
 // written is the frame with its palette, index for index.
-#include "video/screenshot.h"
+#include "video/files/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "video/picture_scaler.h"
+#include "video/pixels/picture_scaler.h"
 #include "video/sdl/presenter.h"
 
 namespace {

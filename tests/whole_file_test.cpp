@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/run_quib.h"
-#include "video/capture.h"
-#include "video/whole_file.h"
+#include "video/files/capture.h"
+#include "video/files/whole_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export NODE_PATH=/usr/share/nodejs
 out="$top/build-web-bench"
 mkdir -p "$out"
-sources=("$top/bench/web/palette_step.cpp" "$top/platform/video/palette_lookup.cpp"
-  "$top/platform/video/palette_lookup_wasm_simd.cpp" "$top/platform/cpu/"*.cpp)
+sources=("$top/bench/web/palette_step.cpp" "$top/platform/video/pixels/palette_lookup.cpp"
+  "$top/platform/video/pixels/palette_lookup_wasm_simd.cpp" "$top/platform/cpu/"*.cpp)
 common=(-std=c++20 -O3 -I"$top/platform" -I"$top/platform/include" -sMODULARIZE=1 -sENVIRONMENT=web
   -sFILESYSTEM=0 "-sEXPORTED_FUNCTIONS=[_bench_indices,_bench_palette,_bench_pixels,_bench_simd,_bench_lookup]")
 em++ "${common[@]}" -sEXPORT_NAME=QuibPalettePlain "${sources[@]}" -o "$out/palette_plain.js"

@@ -1,10 +1,10 @@
 // One frame's palette step in the browser, for bench/web/measure.sh: the web output's
-// lookup (platform/video/palette_lookup.cpp) over a frame the native demo captured,
+// lookup (platform/video/pixels/palette_lookup.cpp) over a frame the native demo captured,
 // built once as plain WebAssembly and once for WebAssembly SIMD.
 #include <cstdint>
 
-#include "video/palette_lookup.h"
-#include "video/palette_lookup_simd.h"
+#include "video/pixels/palette_lookup.h"
+#include "video/pixels/palette_lookup_simd.h"
 
 namespace {
 

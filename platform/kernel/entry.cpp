@@ -27,9 +27,9 @@
 #include "settings/help.h"
 #include "settings/settings.h"
 #include "user/host.h"
-#include "video/capture.h"
+#include "video/files/capture.h"
 #include "video/output.h"
-#include "video/recording.h"
+#include "video/record/recording.h"
 #include "windows.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "settings/settings.h"
-#include "video/capture.h"
+#include "video/files/capture.h"
+#include "video/files/screenshot.h"
 #include "video/pause.h"
-#include "video/recording.h"
-#include "video/screenshot.h"
+#include "video/record/recording.h"
 #include "video/title_feedback.h"
 
 namespace video {

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "settings/settings.h"
+#include "video/files/screenshot.h"
 #include "video/flip.h"
-#include "video/screenshot.h"
 #include "video/title_feedback.h"
 
 namespace video {

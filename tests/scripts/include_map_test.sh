@@ -18,7 +18,7 @@ fi
 
 # file | planted line | what the report must say after "file:line: planted line"
 cases=(
-  'app/win_main.cpp|#include "video/capture.h"|is in platform/video; app,display,effects may include platform/include @c++'
+  'app/win_main.cpp|#include "video/files/capture.h"|is in platform/video/files; app,display,effects may include platform/include @c++'
   'effects/grid.cpp|#include <capture.h>|is no header of the tree nor of app,display,effects'"'"'s groups'
   'display/surfaces.cpp|#include <unistd.h>|is no header of the tree nor of app,display,effects'"'"'s groups'
   'platform/include/ddraw.h|#include "video/output.h"|is in platform/video; platform/include may include @c++'

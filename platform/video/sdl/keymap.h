@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "video/key_route.h"
+#include "video/input/key_route.h"
 #include "windows.h"
 
 namespace video {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "video/output.h"
-#include "video/scaling.h"
+#include "video/pixels/scaling.h"
 
 namespace video {
 

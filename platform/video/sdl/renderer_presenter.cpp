@@ -5,8 +5,8 @@
 // GPU), copied one to one, so it is the surface presenter's picture to the byte.
 #include <cstdio>
 
-#include "video/palette_lookup.h"
-#include "video/picture_scaler.h"
+#include "video/pixels/palette_lookup.h"
+#include "video/pixels/picture_scaler.h"
 #include "video/sdl/presenter.h"
 #include "video/sdl/renderer_probe.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "video/palette_lookup.h"
-#include "video/picture_scaler.h"
+#include "video/pixels/palette_lookup.h"
+#include "video/pixels/picture_scaler.h"
 #include "video/sdl/presenter.h"
 
 namespace video {

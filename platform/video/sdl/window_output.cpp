@@ -12,12 +12,12 @@
 #include <type_traits>
 
 #include "settings/settings.h"
+#include "video/files/screenshot.h"
 #include "video/pacing.h"
 #include "video/pause.h"
-#include "video/recording.h"
+#include "video/pixels/scaling.h"
+#include "video/record/recording.h"
 #include "video/refresh_clock.h"
-#include "video/scaling.h"
-#include "video/screenshot.h"
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/choose_presenter.h"
 #include "video/sdl/keymap.h"

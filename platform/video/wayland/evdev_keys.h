@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "video/keys.h"
+#include "video/input/keys.h"
 
 namespace video {
 

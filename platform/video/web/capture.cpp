@@ -1,8 +1,8 @@
 // Capture in a page: the module has no folder of the user's to write frames into, so
 // QUIB_CAPTURE (?capture=) is refused before the demo starts, as a folder that can't
 // be written is on the desktop. The page's own frames are read from its canvas.
-#include "video/capture.h"
-#include "video/screenshot.h"
+#include "video/files/capture.h"
+#include "video/files/screenshot.h"
 
 namespace video {
 

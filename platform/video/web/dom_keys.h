@@ -1,7 +1,7 @@
 // The page's keyboard events (KeyboardEvent.code and .key) as the key map's events.
 #pragma once
 
-#include "video/key_route.h"
+#include "video/input/key_route.h"
 
 namespace video {
 

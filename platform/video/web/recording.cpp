@@ -1,7 +1,7 @@
 // Recording in a page: the module has no folder of the user's to write a clip into,
 // so QUIB_RECORD (?record=) is refused before the demo starts, as capture is; the
 // page has no record key.
-#include "video/recording.h"
+#include "video/record/recording.h"
 
 namespace video {
 

@@ -1,5 +1,5 @@
 // The key messages' lParam bits and the letters' scan codes.
-#include "video/key_message.h"
+#include "video/input/key_message.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The picture's place and size in a drawable, and the bars around it.
-#include "video/scaling.h"
+#include "video/pixels/scaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/scaling.h"
+#include "video/pixels/scaling.h"
 
 namespace video {
 

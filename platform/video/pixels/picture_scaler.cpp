@@ -1,11 +1,11 @@
 // The one-pass lookup and scaling: whole multiples as blocks, the fit by area.
-#include "video/picture_scaler.h"
+#include "video/pixels/picture_scaler.h"
 
 #include <cstring>
 
 #include "cpu/variant.h"
-#include "video/palette_lookup.h"
-#include "video/picture_scaler_rows.h"
+#include "video/pixels/palette_lookup.h"
+#include "video/pixels/picture_scaler_rows.h"
 
 namespace video {
 namespace {

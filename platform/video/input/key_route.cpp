@@ -1,5 +1,5 @@
 // A key event to the platform's own action or the demo's message.
-#include "video/key_route.h"
+#include "video/input/key_route.h"
 
 namespace video {
 

@@ -1,10 +1,10 @@
 // The palette step: the lookups and the row loop chosen by processor variant.
-#include "video/palette_lookup.h"
+#include "video/pixels/palette_lookup.h"
 
 #include <cstring>
 
 #include "cpu/variant.h"
-#include "video/palette_lookup_simd.h"
+#include "video/pixels/palette_lookup_simd.h"
 
 namespace video {
 namespace {

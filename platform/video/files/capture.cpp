@@ -1,5 +1,5 @@
 // QUIB_CAPTURE's frames, each written whole under its final name or not at all.
-#include "video/capture.h"
+#include "video/files/capture.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -14,8 +14,8 @@
 
 #include "kernel/file.h"
 #include "settings/shown.h"
+#include "video/files/whole_file.h"
 #include "video/png/png.h"
-#include "video/whole_file.h"
 
 namespace video {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "video/palette_lookup_simd.h"
+#include "video/pixels/palette_lookup_simd.h"
 
 namespace video::rows {
 namespace {

@@ -1,5 +1,5 @@
 // The key table by USB HID usage, and the letter and digit rules.
-#include "video/keys.h"
+#include "video/input/keys.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include <wasm_simd128.h>
 
-#include "video/palette_lookup_simd.h"
+#include "video/pixels/palette_lookup_simd.h"
 
 namespace video::rows {
 namespace {

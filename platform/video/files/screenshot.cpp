@@ -1,5 +1,5 @@
 // F12's screenshot: the frame on screen written once it is shown.
-#include "video/screenshot.h"
+#include "video/files/screenshot.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "kernel/user_dirs.h"
 #include "settings/settings.h"
 #include "settings/shown.h"
-#include "video/capture.h"
+#include "video/files/capture.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"
 #include "video/whole_file.h"

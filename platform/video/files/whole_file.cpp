@@ -1,5 +1,5 @@
 // Files that appear under their name only when whole: written unnamed, then renamed.
-#include "video/whole_file.h"
+#include "video/files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -5,8 +5,8 @@
 
 #include <emmintrin.h>
 
-#include "video/picture_scaler.h"
-#include "video/picture_scaler_rows.h"
+#include "video/pixels/picture_scaler.h"
+#include "video/pixels/picture_scaler_rows.h"
 
 namespace video::rows {
 

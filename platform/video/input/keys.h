@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "video/key_message.h"
+#include "video/input/key_message.h"
 
 namespace video {
 

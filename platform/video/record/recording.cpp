@@ -1,5 +1,5 @@
 // The recording: frames queued from the flip and encoded on a worker thread.
-#include "video/recording.h"
+#include "video/record/recording.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -23,11 +23,11 @@
 #include "kernel/user_dirs.h"
 #include "settings/settings.h"
 #include "settings/shown.h"
-#include "video/capture.h"
+#include "video/files/capture.h"
+#include "video/files/screenshot.h"
+#include "video/files/whole_file.h"
 #include "video/record/clip_encoder.h"
-#include "video/screenshot.h"
 #include "video/title_feedback.h"
-#include "video/whole_file.h"
 
 namespace video {
 namespace {

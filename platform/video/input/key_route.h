@@ -5,8 +5,8 @@
 #include <bitset>
 #include <optional>
 
-#include "video/key_message.h"
-#include "video/keys.h"
+#include "video/input/key_message.h"
+#include "video/input/keys.h"
 
 namespace video {
 
