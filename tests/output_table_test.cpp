@@ -2,7 +2,7 @@
 // by its name (tests/stub_output_module.cpp, built beside this program as
 // quib-stub.so, and quib-mute.so, a copy without quib_open_mute_output), and the
 // video setting's values taken from the rows.
-#include "video/output_table.h"
+#include "outputs/output_table.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ struct Source {
 };
 
 struct Settings {
-  std::string video;                       // QUIB_VIDEO=NAME of an output (video/output_table.h); empty: auto
+  std::string video;                       // QUIB_VIDEO=NAME of an output (outputs/output_table.h); empty: auto
   std::string video_from;                  // where video was set, as written ("--window")
   uint64_t escape_after = 0;               // QUIB_ESCAPE_AFTER=N; 0: never
   std::string capture_dir;                 // QUIB_CAPTURE=DIR; empty: no capture

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fault/fault.h"
-#include "video/output_table.h"
+#include "outputs/output_table.h"
 
 namespace settings {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <string_view>
 
+#include "outputs/output_table.h"
 #include "settings/settings.h"
 #include "settings/shown.h"
 #include "video/flip.h"
-#include "video/output_table.h"
 #if defined(__EMSCRIPTEN__)
 #include "video/web/web_output.h"
 #else
@@ -23,26 +23,32 @@
 namespace video {
 namespace {
 
-// A module's row opens nothing itself: quib-NAME.so does (video/window_module.h).
-constexpr OutputEntry kOutputs[] = {
+// The built-in outputs' makers, by their rows' names (outputs/output_table.h); a row
+// with none here opens from its module, quib-NAME.so (video/window_module.h).
+using Maker = std::unique_ptr<Output> (*)(const OutputHost& host);
+struct BuiltIn {
+  const char* name;
+  Maker make;
+};
+constexpr BuiltIn kBuiltIn[] = {
 #if defined(__EMSCRIPTEN__)
-    // In a page there is one output: the page.
-    {"web", "the page", [](const OutputHost& host, std::string*) { return MakeWebOutput(host); }, false, true},
+    {"web", MakeWebOutput},
 #else
-    // Wayland's own window first where a compositor is named: SDL 2.26 draws there
-    // only through GL, llvmpipe on a machine without a GPU.
-    {"wayland", "a Wayland window", nullptr, true, true, "WAYLAND_DISPLAY"},
-    {"window", "a window", nullptr, true, true},
-    // Never taken by itself: a run nobody can see must be asked for.
-    {"headless", "nothing shown", [](const OutputHost& host, std::string*) { return MakeHeadlessOutput(host); }, false,
-     false},
+    {"headless", MakeHeadlessOutput},
 #endif
 };
 
-std::span<const OutputEntry>& Table() {
-  static std::span<const OutputEntry> table = kOutputs;
-  return table;
+Maker MakerOf(const OutputEntry& entry) {
+  for (const BuiltIn& built_in : kBuiltIn) {
+    if (std::string_view(entry.name) == built_in.name) return built_in.make;
+  }
+  return nullptr;
 }
+
+#if !defined(__EMSCRIPTEN__)
+// A row opened from quib-NAME.so: neither its own opener nor a built-in maker.
+bool FromModule(const OutputEntry& entry) { return !entry.open && !MakerOf(entry); }
+#endif
 
 std::unique_ptr<Output>& Active() {
   static std::unique_ptr<Output> active;
@@ -104,6 +110,7 @@ std::string& PassedOver() {
 
 std::unique_ptr<Output> Open(const OutputEntry& entry, std::string* why_not) {
   if (entry.open) return entry.open(Host(), why_not);
+  if (const Maker make = MakerOf(entry)) return make(Host());
 #if defined(__EMSCRIPTEN__)
   *why_not = "a page loads no module";
   return nullptr;
@@ -122,7 +129,7 @@ bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::strin
   }
   std::string why_not;
 #if !defined(__EMSCRIPTEN__)
-  if (!entry.open && !LoadOutputModule(entry.name, &why_not)) {
+  if (FromModule(entry) && !LoadOutputModule(entry.name, &why_not)) {
     *error = refused + why_not;  // no display would mend that
     return false;
   }
@@ -139,7 +146,7 @@ bool OpenAsked(const OutputEntry& entry, const std::string& asked_by, std::strin
 bool OpenAutomatic(std::string* error) {
   std::string refusal;
   PassedOver().clear();
-  for (const OutputEntry& entry : Table()) {
+  for (const OutputEntry& entry : Outputs()) {
     if (!entry.automatic) continue;
     if (entry.needs_display && !DisplayNamed(entry)) {
       // An output of one display's kind is no choice without it; say nothing of it.
@@ -148,7 +155,7 @@ bool OpenAutomatic(std::string* error) {
     }
     std::string why_not;
 #if !defined(__EMSCRIPTEN__)
-    if (!entry.open && !LoadOutputModule(entry.name, &why_not)) {
+    if (FromModule(entry) && !LoadOutputModule(entry.name, &why_not)) {
       refusal = why_not;  // no display would mend that
       PassedOver() += std::string("; no ") + entry.name + " output: " + why_not;
       continue;
@@ -165,19 +172,6 @@ bool OpenAutomatic(std::string* error) {
 }
 
 }  // namespace
-
-std::span<const OutputEntry> Outputs() { return Table(); }
-
-const OutputEntry* FindOutput(std::string_view name) {
-  for (const OutputEntry& entry : Table()) {
-    if (name == entry.name) return &entry;
-  }
-  return nullptr;
-}
-
-void SetOutputsForTesting(std::span<const OutputEntry> outputs) {
-  Table() = outputs.empty() ? std::span<const OutputEntry>(kOutputs) : outputs;
-}
 
 std::string NoWindowLine(const std::string& why_not) {
   const settings::Settings& s = settings::Current();

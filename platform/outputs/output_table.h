@@ -1,7 +1,8 @@
 // The outputs a flip can go to, one row each, as SDL lists its video drivers: the
-// name --video takes, how the output is opened, and whether it lives in a module of
-// its own. OpenActiveOutput (video/output.cpp) walks it and the settings take the
-// video setting's values from it, so a new output is its folder and its row.
+// name --video takes, what a refusal calls it, and when it is tried. The settings take
+// the video setting's values from it and OpenActiveOutput (video/output.cpp) walks it,
+// opening a built-in row with its maker there and any other from its module. It sits
+// below both, so that the settings know the names without knowing the outputs.
 #pragma once
 
 #include <memory>
@@ -17,9 +18,10 @@ struct OutputHost;
 struct OutputEntry {
   const char* name;  // --video=NAME, QUIB_VIDEO=NAME; the output's Name()
   const char* what;  // "a window": what a refusal says was asked for
-  // Opens a built-in output: the output, or null with the reason in *why_not. Null
-  // for a module's output, which quib-NAME.so makes through its entry
-  // quib_open_NAME_output (video/window_module.h).
+  // Opens the output: the output, or null with the reason in *why_not. Null in the
+  // built-in rows: a built-in output is made by its maker in video/output.cpp, any
+  // other by quib-NAME.so through its entry quib_open_NAME_output
+  // (video/window_module.h). A test's row may bring its own.
   std::unique_ptr<Output> (*open)(const OutputHost& host, std::string* why_not);
   bool needs_display;  // tried only when DISPLAY or WAYLAND_DISPLAY names one
   bool automatic;      // tried, in the table's order, when none is asked for
