@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The include map (layers.txt) on a copy of the tree: the tree keeps to it, and each
 # include planted below breaks it, reported with the file, the line and the rule, as
-# does a permission no include uses.
+# do a permission no include uses and folders that include each other round.
 #   $2: the source tree
 # labels: unit
 set -u
@@ -49,6 +49,18 @@ out=$(check)
 grep -qE '^the rows include each other round: .*platform/kernel -> platform/ddraw' <<<"$out" ||
   { echo "FAIL: no cycle reported:"; echo "$out"; status=1; }
 cp "$top/platform/kernel/file.cpp" "$work/platform/kernel/file.cpp"
+
+# Rows that never go round can still make folders that do: a file of kernel/ with a
+# row of its own above video/, which includes kernel/. The loop is named, with the
+# planted include on its arrow.
+cp "$top/layers.txt" "$work/layers.txt"
+echo 'platform/kernel/planted.cpp  platform/video' >>"$work/layers.txt"
+printf '// Planted.\n#include "video/flip.h"\n' >"$work/platform/kernel/planted.cpp"
+out=$(check)
+grep -qE '^the folders include each other round: .*platform/kernel -> platform/video \(platform/kernel/planted.cpp:2 includes video/flip.h\)' <<<"$out" ||
+  { echo "FAIL: a loop between folders passes:"; echo "$out"; status=1; }
+rm "$work/platform/kernel/planted.cpp"
+cp "$top/layers.txt" "$work/layers.txt"
 
 # A source file in a folder no row holds.
 mkdir -p "$work/platform/newcomer" && echo 'int x;' >"$work/platform/newcomer/new.cpp"

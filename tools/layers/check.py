@@ -10,7 +10,10 @@ exactly in one of the row's groups. Each break is printed as FILE:LINE: what and
 the rule; then the includes actually made between rows are searched for a cycle,
 and every permission of a row must be used: a folder some include lands in (in
 it, or below it where no other folder of the row reaches), a group some system
-header of the row is named in. Exit status 1 when anything is broken.
+header of the row is named in. Last the rooms (the folders the table's rooms line
+names, and the top ones) must not include each other round either: an include
+between two rows joins their rooms, and a loop is named with an include that makes
+each of its arrows. Exit status 1 when anything is broken.
 """
 
 import os
@@ -63,6 +66,15 @@ def find_cycle(edges):
     return None
 
 
+def room_loop(rooms):
+    """The rooms that include each other round, each arrow with an include that makes it."""
+    cycle = find_cycle({room: set(targets) for room, targets in rooms.items()})
+    if not cycle:
+        return None
+    arrows = [f"{a} -> {b} ({rooms[a][b]})" for a, b in zip(cycle, cycle[1:])]
+    return "the folders include each other round: " + " -> ".join(cycle) + "; " + ", ".join(arrows)
+
+
 def unused(table, landed, named):
     """The permissions of each row that no include of it uses, as report lines."""
     lines = []
@@ -89,6 +101,7 @@ def check(top, table):
     edges = {}
     landed = {}  # row -> rows its includes land in
     named = {}   # row -> system headers it includes
+    rooms = {}   # room -> room it includes -> the first include that does
     for relative in sources(top):
         row = table.row_of(relative)
         if row is None:
@@ -114,12 +127,18 @@ def check(top, table):
                 if target != row:
                     edges.setdefault(row, set()).add(target)
                     landed.setdefault(row, set()).add(target)
+                    here, there = table.room_of(relative), table.room_of(found)
+                    if here != there:
+                        rooms.setdefault(here, {}).setdefault(there, f"{relative}:{number} includes {name}")
                 if not table.allows(row, target):
                     broken.append(f"{where} is in {target}; {table.rule(row)}")
     broken += unused(table, landed, named)
     cycle = find_cycle(edges)
     if cycle:
         broken.append("the rows include each other round: " + " -> ".join(cycle))
+    loop = room_loop(rooms)
+    if loop:
+        broken.append(loop)
     return broken
 
 

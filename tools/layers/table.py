@@ -6,6 +6,12 @@ and groups of system headers written @name. A folder may include the
 folders its row names and, through them, every folder below those: the order is
 one-way, so a row that can reach itself through the rows it names is refused.
 Groups are not passed on: each row names the system headers it uses itself.
+
+Rows may be single files, so rows that never go round can still make folders that
+do: a file of one folder including upwards while its folder is included from above.
+So the folders are held to one way as well: each folder just below one named on a
+rooms line is a room (platform/kernel, platform/video with everything below it), as
+is each top folder elsewhere, and no two rooms may include each other round.
 """
 
 import os
@@ -20,6 +26,7 @@ class Table:
     def __init__(self, path):
         self.path = path
         self.search = []   # folders an include is looked up in, after the includer's own
+        self.rooms = []    # folders whose folders just below are rooms
         self.groups = {}   # name -> set of exact header names
         self.rows = {}     # row -> (rows it names, groups it names)
         self.order = []    # rows as written
@@ -36,6 +43,9 @@ class Table:
                 where = f"{self.path}:{number}"
                 if words[0] == "search":
                     self.search = [w.rstrip("/") for w in words[1:]]
+                    continue
+                if words[0] == "rooms":
+                    self.rooms = [w.rstrip("/") for w in words[1:]]
                     continue
                 if words[0] == "group":
                     if len(words) < 3:
@@ -83,6 +93,15 @@ class Table:
                 return self.members[folder]
             folder = os.path.dirname(folder)
         return None
+
+    def room_of(self, relative):
+        """The room a file lies in: the folder just below a rooms folder, else its top folder."""
+        for folder in self.rooms:
+            if relative.startswith(folder + "/"):
+                below = relative[len(folder) + 1:].split("/")
+                return folder + "/" + below[0] if len(below) > 1 else folder
+        parts = relative.split("/")
+        return parts[0] if len(parts) > 1 else "."
 
     def system_headers(self, row):
         headers = set()
