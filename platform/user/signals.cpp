@@ -30,7 +30,7 @@
 
 #include "user/host.h"
 #include "user/window_manager.h"
-#include "video/recording.h"
+#include "video/record/recording.h"
 
 namespace user {
 namespace {

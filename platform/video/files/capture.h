@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "video/files/whole_file.h"
 #include "video/output.h"
-#include "video/whole_file.h"
 
 namespace video {
 

@@ -11,9 +11,9 @@
 #include "settings/settings.h"
 #include "settings/shown.h"
 #include "video/files/capture.h"
+#include "video/files/whole_file.h"
 #include "video/flip.h"
 #include "video/title_feedback.h"
-#include "video/whole_file.h"
 
 namespace video {
 namespace {
