@@ -315,7 +315,7 @@ void WaitForClipToStart(pid_t pid) {
 }
 
 // SIGTERM two seconds into a paced run ends the clip with its last shown frame: a
-// whole clip of about two seconds.
+// whole clip of every frame shown, about two seconds of them on a quiet machine.
 TEST(Record, SigtermFinishesAWholeClip) {
   TempDir dir;
   // GIF, the cheapest to encode: a loaded machine's encoder that falls behind holds a
@@ -332,11 +332,16 @@ TEST(Record, SigtermFinishesAWholeClip) {
   };
   const auto run = RunQuib(options);
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  unsigned long long recorded = 0;
   unsigned long long shown = 0;
   for (const std::string& line : Lines(run.standard_error)) {
-    if (std::sscanf(line.c_str(), "quib: recorded %llu frames into", &shown) == 1) break;
+    std::sscanf(line.c_str(), "quib: recorded %llu frames into", &recorded);
+    std::sscanf(line.c_str(), "quib: headless run ended after %llu frames", &shown);
   }
-  EXPECT_GT(shown, 90u) << run.standard_error;
+  // Every frame the run showed is in the clip. How many that is follows the machine:
+  // a loaded one shows fewer than 60 a second, never more.
+  EXPECT_GT(shown, 0u) << run.standard_error;
+  EXPECT_EQ(recorded, shown) << run.standard_error;
   EXPECT_LT(shown, 156u) << run.standard_error;
   // Whole: it decodes to its end, as long as the frames the run showed.
   quibtest::DecodedClip decoded;

@@ -4,7 +4,7 @@
 # ends it and says its path; the clip decodes to the frames the same run captured,
 # each equal to the frame on screen at its time (APNG) or within 40 dB of it (MP4,
 # the key's default). Escape two seconds after Shift+F12 ends the demo and leaves a
-# whole clip of about two seconds.
+# whole clip of the frames shown in those two seconds.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow pixels
 set -u
@@ -59,11 +59,16 @@ run() {
   [ -f "$clip" ] || { fail "$name: no clip at $clip"; return 1; }
 }
 
-# about_two_seconds NAME OUT: the clip's length, from quib-clip-check's first line.
+# about_two_seconds NAME OUT: the clip's length, from quib-clip-check's first line,
+# spans the frames the run said it recorded, at 60 a second, and no more than the
+# two seconds' wait allows. Not "at least 1.5 s": a loaded machine flips fewer than
+# 60 times a second, and the demo, paced by its flips, shows fewer frames then.
 about_two_seconds() {
-  local length
+  local length recorded
   length=$(sed -nE 's/^frames [0-9]+ length ([0-9.]+)$/\1/p' <<<"$2")
-  awk -v l="$length" 'BEGIN { exit !(l >= 1.5 && l <= 3.0) }' || fail "$1: the clip lasts ${length:-?} s, not about 2"
+  recorded=$(sed -nE 's/^quib: recorded ([0-9]+) frames into .*/\1/p' "$work/$1.err" | head -1)
+  awk -v l="$length" -v n="${recorded:-0}" 'BEGIN { exit !(n > 0 && l >= n / 60 - 0.02 && l <= 3.0) }' ||
+    fail "$1: the clip lasts ${length:-?} s, not the ${recorded:-?} frames recorded in about 2"
 }
 
 if run apng apng shift+F12; then
