@@ -35,7 +35,7 @@ done
 svg="$root/share/icons/hicolor/scalable/apps/quib.svg"
 cmp -s "$svg" "$top/res/icons/quib.svg" || fail "the scalable icon is not res/icons/quib.svg"
 [[ -f "$root/share/man/man6/quib.6" ]] || fail "manual page missing"
-for doc in README.md LICENSE CHANGELOG.md doc/building.md doc/design.md doc/performance.md; do
+for doc in README.md LICENSE CHANGELOG.md building.md design.md performance.md; do
   [[ -f "$root/share/doc/quib/$doc" ]] || fail "share/doc/quib/$doc missing"
 done
 
