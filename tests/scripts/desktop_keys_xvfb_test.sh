@@ -18,9 +18,8 @@ frame_check=$(dirname "$quib")/tests/quib-frame-check
 # shellcheck source=lib/pictures.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
-for tool in xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need import convert compare imagemagick
 [ -x "$frame_check" ] || { echo "FAIL: $frame_check is not built"; exit 1; }
 
 # frames NAME: how many frames the demo has captured.
@@ -55,19 +54,9 @@ start() {
 stop() {
   local name=$1 code
   xdotool key --window "$wid" Escape
-  for _ in $(seq 600); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$quib_pid" 2>/dev/null; then
-    fail "$name: still running 30 s after Escape"
-  else
-    wait "$quib_pid"
-    code=$?
-    [ "$code" -eq 0 ] && echo "ok: $name: Escape ends the demo with status 0" || fail "$name: exit status $code"
+  if end_quib "$name" 30 Escape; then
+    [ "$ended" -eq 0 ] && echo "ok: $name: Escape ends the demo with status 0" || fail "$name: exit status $ended"
   fi
-  kill -KILL "$quib_pid" 2>/dev/null
-  quib_pid=
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=

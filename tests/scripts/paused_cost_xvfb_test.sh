@@ -16,9 +16,9 @@ quib=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the demo runs in a folde
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-for tool in xdotool xtrace python3; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xtrace xtrace
+need python3 python3
 start_x 1280x1024
 real_display=$DISPLAY
 mkdir -p "$work/home"

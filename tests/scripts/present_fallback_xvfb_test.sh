@@ -16,7 +16,7 @@ quib=$1
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
+need xwininfo x11-utils
 
 # presents NAME LINE COMMAND...: the demo under COMMAND, asked for the GPU path as
 # typed (--present=gpu), says LINE (what presents and why, naming the option), and

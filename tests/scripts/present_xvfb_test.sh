@@ -18,9 +18,9 @@ fit_check=$(dirname "$quib")/tests/quib-fit-check
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-for tool in xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xwininfo x11-utils
+need import convert compare imagemagick
 [ -x "$fit_check" ] || { echo "FAIL: $fit_check is not built"; exit 1; }
 
 frames() { ls "$work/$1" | wc -l; }

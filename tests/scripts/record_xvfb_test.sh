@@ -16,7 +16,7 @@ clip_check=$(dirname "$quib")/tests/quib-clip-check
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing (.ci/run installs it)"; exit 1; }
+need xdotool xdotool
 [ -x "$clip_check" ] || { echo "SKIP: $clip_check is not built (no FFmpeg development files)"; exit 77; }
 
 # run NAME FORMAT END: the demo in a window capturing every frame, its videos folder

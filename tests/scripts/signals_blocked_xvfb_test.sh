@@ -15,8 +15,8 @@ quib=$1
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
-command -v python3 >/dev/null || { echo "FAIL: python3 is missing"; exit 1; }
+need xwininfo x11-utils
+need python3 python3
 
 # Each row: NAME WHERE SIGNALS STATUS WITHIN
 #   WHERE    stopped-server   Xvfb stopped before the demo starts: it blocks connecting

@@ -13,7 +13,7 @@ quib=$1
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-command -v xwininfo >/dev/null || { echo "FAIL: xwininfo is missing (.ci/run installs x11-utils)"; exit 1; }
+need xwininfo x11-utils
 
 start_x
 
@@ -26,10 +26,7 @@ window_up() { xwininfo -name "Quib Is Best" >/dev/null 2>&1; }
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
+  poll 20 "$@" && return 0
   fail "$what"
   return 1
 }
@@ -52,20 +49,8 @@ run() {
 # SDL call, and leaves no box behind.
 ends() {
   local name=$1 expected=$2
-  for _ in $(seq 40); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$quib_pid" 2>/dev/null; then
-    fail "$name: still running 2 s after the signal"
-    kill -KILL "$quib_pid"
-    wait "$quib_pid" 2>/dev/null
-    quib_pid=
-    return
-  fi
-  wait "$quib_pid"
-  local code=$?
-  quib_pid=
+  end_quib "$name" 2 "the signal" || return
+  local code=$ended
   [ "$code" -eq "$expected" ] || fail "$name: exit $code, wanted $expected"
   grep -q "^quib: .* failed: " "$work/$name.err" && fail "$name: $(grep "^quib: .* failed: " "$work/$name.err")"
   sleep 0.2

@@ -16,9 +16,9 @@ quib=$1
 # shellcheck source=lib/pictures.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
-for tool in xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xwininfo x11-utils
+need import convert compare imagemagick
 
 # Mesa's llvmpipe draws with a thread per core otherwise.
 export LP_NUM_THREADS=2

@@ -16,9 +16,8 @@ top=$2
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-for tool in xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xprop x11-utils
 
 title="Quib Is Best"
 dash=$'\u2014'

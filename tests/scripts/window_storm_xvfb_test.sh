@@ -14,9 +14,10 @@ quib=$1
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
-for tool in xdotool xprop openbox wmctrl; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xprop x11-utils
+need openbox openbox
+need wmctrl wmctrl
 
 start_x
 start_wm

@@ -14,9 +14,12 @@ quib=$1
 # shellcheck source=lib/pictures.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
 skip_without_xvfb
-for tool in xdotool xwininfo xprop import convert compare openbox wmctrl python3; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (.ci/run installs it)"; exit 1; }
-done
+need xdotool xdotool
+need xwininfo xprop x11-utils
+need import convert compare imagemagick
+need openbox openbox
+need wmctrl wmctrl
+need python3 python3
 
 # --- the X server and the window manager --------------------------------------------
 
@@ -51,17 +54,8 @@ start_quib() {
 # expect_exit NAME WHAT [CODE]: the demo ends within 2 s with exit code CODE (0).
 expect_exit() {
   local name=$1 what=$2 expected=${3:-0}
-  for _ in $(seq 40); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$quib_pid" 2>/dev/null; then
-    fail "$name: still running 2 s after $what"
-    kill -KILL "$quib_pid"
-    wait "$quib_pid" 2>/dev/null
-  else
-    wait "$quib_pid"
-    local code=$?
+  if end_quib "$name" 2 "$what"; then
+    local code=$ended
     if [ "$code" -eq "$expected" ]; then
       echo "ok: $name: $what ends the demo with exit code $code"
     else

@@ -44,18 +44,8 @@ kill_at() {
   kill -TERM "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=
-  for _ in $(seq 40); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$quib_pid" 2>/dev/null; then
-    fail "$name: still running 2 s after the X server went"
-    kill -KILL "$quib_pid"
-    sed 's/^/  | /' "$work/$name.err"
-  fi
-  wait "$quib_pid"
-  local code=$?
-  quib_pid=
+  end_quib "$name" 2 "the X server went" || sed 's/^/  | /' "$work/$name.err"
+  local code=$ended
   if [ "$code" -eq 2 ]; then
     # Its last line; the first may say the connection went in the middle of set-up.
     [[ "$(tail -1 "$work/$name.err")" == "quib: no display at DISPLAY="*"; --headless runs without a window" ]] ||

@@ -18,12 +18,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-# need TOOL PACKAGE: the script fails at once, naming the Debian package, where TOOL
-# is not on PATH (tools/install-deps.sh installs every package the tests need).
+# need TOOL... PACKAGE: the script fails at once, naming the Debian package, where a
+# tool is not on PATH (tools/install-deps.sh installs every package the tests need).
 need() {
-  command -v "$1" >/dev/null && return 0
-  echo "FAIL: $1 is missing (Debian package $2; tools/install-deps.sh installs it)"
-  exit 1
+  local package=${*: -1} tool
+  for tool in "${@:1:$#-1}"; do
+    command -v "$tool" >/dev/null && continue
+    echo "FAIL: $tool is missing (Debian package $package; tools/install-deps.sh installs it)"
+    exit 1
+  done
 }
 
 # skip_without TOOL PACKAGE: the script ends as skipped (77), saying why, where TOOL is
@@ -73,18 +76,21 @@ wait_ended() {
   ended=$?
 }
 
-# end_quib NAME SECONDS: waits up to SECONDS for the demo ($quib_pid) to end, failing
-# NAME and killing it when it does not; its status is left in $ended, and quib_pid is
-# cleared.
+# end_quib NAME SECONDS [AFTER]: waits up to SECONDS for the demo ($quib_pid) to end
+# (after AFTER, say "Escape"), leaving its status in $ended; when it does not, fails
+# NAME, kills it and returns 1. quib_pid is cleared either way.
 end_quib() {
-  local name=$1 seconds=$2
-  if ! wait_ended "$quib_pid" "$seconds"; then
-    fail "$name: still running $seconds s on"
-    kill -KILL "$quib_pid" 2>/dev/null
-    wait "$quib_pid" 2>/dev/null
-    ended=$?
+  local name=$1 seconds=$2 after=${3:-}
+  if wait_ended "$quib_pid" "$seconds"; then
+    quib_pid=
+    return 0
   fi
+  fail "$name: still running $seconds s ${after:+after $after}${after:-on}"
+  kill -KILL "$quib_pid" 2>/dev/null
+  wait "$quib_pid" 2>/dev/null
+  ended=$?
   quib_pid=
+  return 1
 }
 
 # has_file FILE: FILE is there and not empty.
