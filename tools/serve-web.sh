@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Serves build-web/ (tools/build-web.sh) on this machine only and prints the address
-# to open. PORT picks the port (default 8640); Ctrl+C stops it.
+# to open. PORT picks the port (default 8640); Ctrl+C stops it. 127.0.0.1 counts as a
+# secure origin, so the page's service worker keeps it for offline there as on https.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 port=${PORT:-8640}

@@ -38,6 +38,7 @@ async function waitForServer(port, child) {
 // WebDriver BiDi (puppeteer makes its profile), WebKitGTK over classic WebDriver on an
 // Xvfb screen (webdriver.mjs); extraArgs go to the browser as well. What a browser's
 // driver cannot do is in lacks, with the reason a case skipped for it gives.
+const CHROMIUM_ONLY = 'touch, the mobile emulation and media features are Chromium\'s DevTools calls';
 const BROWSERS = {
   chromium: {
     command: 'chromium',
@@ -66,14 +67,14 @@ const BROWSERS = {
       return { browser: 'firefox', args: extraArgs, extraPrefsFirefox };
     },
     lacks: {
-      emulation: 'the mobile emulation, media features and offline mode are Chromium\'s DevTools calls',
+      emulation: CHROMIUM_ONLY,
     },
   },
   webkit: {
     launch: launchWebKit,
     lacks: {
       pixelRatio: 'WebDriver cannot set a device pixel ratio',
-      emulation: 'the mobile emulation, media features and offline mode are Chromium\'s DevTools calls',
+      emulation: CHROMIUM_ONLY,
       console: 'classic WebDriver has no console: the page\'s own record of its errors stands in',
       initScript: 'classic WebDriver cannot run a script of the test\'s before the page\'s own',
     },
