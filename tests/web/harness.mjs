@@ -175,7 +175,9 @@ export async function startPastNotice(page) {
   try {
     await button.click();
   } catch (error) {
-    if (await page.$('#warning:not([hidden])')) throw error;
+    // The box may have come up between the look and the click.
+    const covered = await page.evaluate(() => document.getElementById('box').open);
+    if (!covered && await page.$('#warning:not([hidden])')) throw error;
   }
 }
 
