@@ -20,6 +20,7 @@
 #include "video/refresh_clock.h"
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/choose_presenter.h"
+#include "video/sdl/event_fold.h"
 #include "video/sdl/keymap.h"
 #include "video/sdl/x11_connection.h"
 #include "video/sdl/x11_guarded_output.h"
@@ -298,7 +299,10 @@ void WindowOutput::PumpEvents(int timeout_ms) {
   SDL_Event event;
   for (;;) {
     bool posted = false;
-    while (SDL_PollEvent(&event)) posted = HandleEvent(event) || posted;
+    while (SDL_PollEvent(&event)) {
+      UnfoldEvent(&event);
+      posted = HandleEvent(event) || posted;
+    }
     if (TakeX11WindowDestroyed()) {  // by another client: a close, as the user sees it
       EndPause();
       host_.Post(WM_CLOSE, 0, 0);
@@ -311,7 +315,9 @@ void WindowOutput::PumpEvents(int timeout_ms) {
       if (left_ms <= 0) return;
       if (left_ms < slice_ms) slice_ms = static_cast<int>(left_ms);
     }
-    if (SDL_WaitEventTimeout(&event, slice_ms) && HandleEvent(event)) return;
+    if (!SDL_WaitEventTimeout(&event, slice_ms)) continue;
+    UnfoldEvent(&event);
+    if (HandleEvent(event)) return;
   }
 }
 
@@ -330,7 +336,6 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
       EndPause();
       host_.Post(WM_CLOSE, 0, 0);
       return true;
-    case SDL_SYSWMEVENT: NoteX11Event(event); return false;
     case SDL_RENDER_DEVICE_RESET:
       std::fprintf(stderr, "quib: the renderer was lost (SDL_RENDER_DEVICE_RESET)\n");
       Lost(nullptr);
@@ -564,6 +569,7 @@ std::unique_ptr<Output> MakeWindowOutput(const OutputHost& host, std::string* wh
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  FoldHostEvents();
   return GuardAgainstX11Loss(std::make_unique<WindowOutput>(host), host);
 }
 
