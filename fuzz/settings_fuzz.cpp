@@ -2,7 +2,12 @@
 // hold newlines, tabs and escape bytes. Each QUIB_ entry is judged by a grammar
 // written here from the documented forms (regular expressions and ranges), not from
 // the parser; the parser must accept exactly the environments that grammar accepts,
-// and every refusal must be one printable line.
+// and every refusal must be one printable line. And what is accepted, printed as a
+// settings file (--print-settings) and read back from it, gives the same values,
+// printed the same again.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/help.h"
 #include "settings/settings.h"
 #include "settings/table.h"
 
@@ -138,6 +144,44 @@ const std::vector<std::string>& Names() {
   return names;
 }
 
+// The key = value lines of a settings file's text: what it sets, without the
+// comments that say where each value came from.
+std::string KeyLines(const std::string& text) {
+  std::string lines;
+  for (const std::string& line : Split(text, '\n')) {
+    if (!line.empty() && line[0] != '#') lines += line + "\n";
+  }
+  return lines;
+}
+
+// The settings printed as a file and read back from it: every value as it was, and
+// the same file printed again.
+void HoldsTheRoundTrip(const settings::Settings& parsed) {
+  const std::string printed = settings::SettingsFileText(parsed);
+  const int fd = memfd_create("quib.conf", MFD_CLOEXEC);
+  if (fd < 0 || write(fd, printed.data(), printed.size()) != static_cast<ssize_t>(printed.size())) std::abort();
+  const std::string config = "--config=/proc/self/fd/" + std::to_string(fd);
+  const char* argv[] = {"quib", config.c_str(), nullptr};
+  const char* no_environment[] = {nullptr};
+  settings::Settings back;
+  settings::Action action;
+  std::string error;
+  const bool read = settings::Read(2, argv, no_environment, &back, &action, &error);
+  close(fd);
+  if (!read) {
+    std::fprintf(stderr, "settings fuzz: the printed settings were refused: %s\n%s", error.c_str(), printed.c_str());
+    std::abort();
+  }
+  for (const auto& [name, source] : parsed.sources) {
+    const auto found = back.sources.find(name);
+    if (found == back.sources.end() || found->second.value != source.value) {
+      std::fprintf(stderr, "settings fuzz: %s did not read back as it was printed:\n%s", name.c_str(), printed.c_str());
+      std::abort();
+    }
+  }
+  if (KeyLines(settings::SettingsFileText(back)) != KeyLines(printed)) std::abort();
+}
+
 }  // namespace
 
 // Every variable of the table has a grammar here, and every grammar a variable.
@@ -185,6 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : error) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) std::abort();  // one printable line
     }
+    return 0;
   }
+  // A whole run also holds a setting to the one it needs (capture-frames to capture),
+  // which the variables alone do not.
+  for (const settings::Dependency& d : settings::Dependencies()) {
+    if (parsed.sources.contains(d.setting) && !parsed.sources.contains(d.needs)) return 0;
+  }
+  HoldsTheRoundTrip(parsed);
   return 0;
 }

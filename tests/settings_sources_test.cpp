@@ -2,6 +2,8 @@
 // reaches its setting, one precedence, and every refusal names its culprit on one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -326,7 +328,7 @@ TEST(SettingsSources, EachSettingRemembersWhereItWasGiven) {
   EXPECT_EQ(settings::Named(o.s, "present"), "");
   const std::string printed = settings::SettingsFileText(o.s);
   for (const char* line : {"\n# from --frames=5\nframes = 5\n", "\n# from QUIB_SCALE=integer\nscale = integer\n",
-                           "\n# from -w\nvideo = window\n", "\n# from the default\n#present =\n"}) {
+                           "\n# from -w\nvideo = window\n", "\n# from the default\n#present = auto\n"}) {
     EXPECT_NE(printed.find(line), std::string::npos) << line << " in:\n" << printed;
   }
   // What it printed, read back as the file, gives the same settings.
@@ -338,6 +340,49 @@ TEST(SettingsSources, EachSettingRemembersWhereItWasGiven) {
   EXPECT_FALSE(back.s.vsync);
   EXPECT_EQ(back.s.video, "window");
   EXPECT_TRUE(back.s.windowed);
+}
+
+// The key = value lines of a settings file's text, the comments left out.
+std::string KeyLines(const std::string& text) {
+  std::string lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (text[start] != '#' && end > start) lines += text.substr(start, end - start + 1);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Values that would not read back bare are printed in quotes, and read back exactly:
+// blanks at either end, a # after a blank, a leading ~ that is no home folder, a
+// quote, a backslash, bytes past ASCII.
+TEST(SettingsSources, PrintedValuesReadBackExactly) {
+  const char* const kValues[] = {"a #1",      " lead",      "trail ",      "~/shots",
+                                 "~",         "\"quoted\"", "back\\slash", "caf\xc3\xa9 \xe2\x80\xae",
+                                 "plain/dir", "#first"};
+  for (const char* value : kValues) {
+    const Outcome o =
+        ReadAll({std::string("--capture=") + value, std::string("--record=") + value + ".gif"}, {"HOME=/home/someone"});
+    ASSERT_TRUE(o.ok) << value << ": " << o.error;
+    const std::string printed = settings::SettingsFileText(o.s);
+    const ConfigHome again(printed);
+    const Outcome back = ReadAll({}, {again.Variable(), "HOME=/home/someone"});
+    ASSERT_TRUE(back.ok) << value << ": " << back.error << " in:\n" << printed;
+    EXPECT_EQ(back.s.capture_dir, value);
+    EXPECT_EQ(back.s.record_file, std::string(value) + ".gif");
+    EXPECT_EQ(KeyLines(settings::SettingsFileText(back.s)), KeyLines(printed)) << "printed again otherwise: " << value;
+  }
+}
+
+// What the quoting refuses, with the reason.
+TEST(SettingsSources, AQuotedValueThatIsNotClosedOrRunsOnIsRefused) {
+  for (const char* line : {"capture = \"open", "capture = \"a\" b", "capture = \"a\\q\"", "capture = \"a\\x4\""}) {
+    const ConfigHome home(std::string(line) + "\n");
+    const Outcome o = ReadAll({}, {home.Variable()});
+    EXPECT_FALSE(o.ok) << line;
+    EXPECT_NE(o.error.find(home.File() + ":1: capture = "), std::string::npos) << o.error;
+  }
 }
 
 TEST(SettingsSources, HelpAndTheManualNameEverySettingOfTheTable) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/file_value.h"
 #include "settings/shown.h"
 #include "settings/table.h"
 
@@ -215,18 +216,28 @@ std::string SettingsFileText(const Settings& s) {
   std::string text =
       "# quib.conf: the settings in force, as quib --print-settings wrote them. Saved as\n"
       "# $XDG_CONFIG_HOME/quib/quib.conf (else ~/.config/quib/quib.conf) it gives them\n"
-      "# again; an option or a QUIB_* variable beats the file. Comments take a whole line.\n";
+      "# again; an option or a QUIB_* variable beats the file. Comments take a whole line;\n"
+      "# a value in double quotes is taken as it is (\\\" a quote, \\\\ a backslash, \\xNN a byte).\n";
   for (const Setting& setting : Table()) {
     text += '\n';
     text += Commented(std::string(setting.meaning) + " (" + setting.values + "; default: " + setting.fallback + ")");
     const auto given = s.sources.find(setting.name);
     if (given == s.sources.end()) {
-      text += "# from the default\n#";
-      text += setting.name;
-      text += " =\n";
+      // Uncommented, the line gives the default again; a default that no value
+      // spells ("never"; "off", which for a folder would name one) is had by
+      // leaving the key out.
+      Settings scratch;
+      std::string why;
+      if (!TakesAPath(setting) && Assign(setting, setting.fallback, &scratch, &why)) {
+        text += "# from the default\n#" + std::string(setting.name) + " = " +
+                WrittenValue(setting.fallback, TakesAPath(setting)) + "\n";
+      } else {
+        text += "# from the default, which no value gives: leave " + std::string(setting.name) + " out\n";
+      }
     } else {
-      // The value as given: the grammar let no control byte in, and it reads back as it was.
-      text += "# from " + Shown(given->second.where) + "\n" + setting.name + " = " + given->second.value + "\n";
+      // The value as given, quoted where it would not read back bare.
+      text += "# from " + Shown(given->second.where) + "\n" + setting.name + " = " +
+              WrittenValue(given->second.value, TakesAPath(setting)) + "\n";
     }
   }
   return text;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/file_value.h"
 #include "settings/shown.h"
 #include "settings/table.h"
 
@@ -139,15 +140,10 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A folder or file named in the settings file may start with ~/, the home folder.
-bool TakesAPath(const Setting& setting) {
-  const std::string_view values(setting.values);
-  return values == "DIR" || values == "FILE";
-}
-
 // key = value lines; blank lines and lines whose first mark is # are skipped. A #
-// after a blank in a value would read as a comment where it is part of the value:
-// refused, so that comments take a whole line.
+// after a blank in a bare value would read as a comment where it is part of the
+// value: refused, so that comments take a whole line. A value in quotes
+// (settings/file_value.h) is taken as it is.
 bool ApplyFile(const std::string& path, const std::string& text, const char* home, Settings* s, std::string* error) {
   size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the byte-order mark some editors write
   for (int number = 1; start < text.size(); ++number) {
@@ -166,13 +162,18 @@ bool ApplyFile(const std::string& path, const std::string& text, const char* hom
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return refuse("want key = value, not \"" + Shown(line) + "\"");
     const std::string_view key = Trimmed(line.substr(0, equals));
-    std::string value(Trimmed(line.substr(equals + 1)));
+    const std::string_view written = Trimmed(line.substr(equals + 1));
     const Setting* setting = FindByName(key);
     if (!setting) return refuse("unknown key \"" + Shown(key) + "\"" + kHelpHint);
-    if (value.find(" #") != std::string::npos || value.find("\t#") != std::string::npos) {
-      return refuse("comments take a whole line: \"" + Shown(line) + "\"");
+    std::string value, why_not;
+    bool quoted = false;
+    if (!ReadValue(written, &value, &quoted, &why_not)) {
+      return refuse(std::string(setting->name) + " = " + Shown(written) + ": " + why_not);
     }
-    if (TakesAPath(*setting) && value.starts_with("~/")) {
+    if (!quoted && (value.find(" #") != std::string::npos || value.find("\t#") != std::string::npos)) {
+      return refuse("comments take a whole line: \"" + Shown(line) + "\" (quote a value that holds \" #\")");
+    }
+    if (!quoted && TakesAPath(*setting) && value.starts_with("~/")) {
       if (!home || home[0] != '/') return refuse(std::string(setting->name) + " = " + Shown(value) + ": ~/ needs HOME");
       value = home + value.substr(1);
     }

@@ -279,6 +279,11 @@ const Setting* FindByVariable(std::string_view variable) {
   return nullptr;
 }
 
+bool TakesAPath(const Setting& setting) {
+  const std::string_view values(setting.values);
+  return values == "DIR" || values == "FILE";
+}
+
 bool Assign(const Setting& setting, std::string_view value, Settings* s, std::string* why) {
   for (char c : value) {
     const auto byte = static_cast<unsigned char>(c);

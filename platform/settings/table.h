@@ -42,6 +42,10 @@ struct Dependency {
 };
 std::span<const Dependency> Dependencies();
 
+// Whether the setting names a folder or a file: in the settings file a bare ~/ at
+// its start is the home folder.
+bool TakesAPath(const Setting& setting);
+
 // Checks a value against the grammar every setting shares (no control byte) and
 // reads it with the setting's own parser. False, with the reason in *why.
 bool Assign(const Setting& setting, std::string_view value, Settings* s, std::string* why);

@@ -68,7 +68,7 @@ row "capture-frames without capture, in the file" 2 \
   "quib: */.config/quib/quib.conf:1: capture-frames = 2 only matters with capture: give --capture=DIR as well" \
   'conf "capture-frames = 2"; quib --headless --frames=5'
 row "a comment after a value" 2 \
-  "quib: */.config/quib/quib.conf:1: comments take a whole line: \"scale = fit # sharp\"" \
+  "quib: */.config/quib/quib.conf:1: comments take a whole line: \"scale = fit # sharp\" (quote a value that holds \" #\")" \
   'conf "scale = fit # sharp"; quib --headless --frames=1'
 row "a # inside a folder's name is the name's" 0 "" \
   'conf "capture = shots#1"; quib --headless --frames=2 && [ -e "shots#1/000002.png" ]'
@@ -99,5 +99,18 @@ row "--print-settings writes a file quib reads back" 0 "" \
    grep -qx "scale = fit" printed && grep -qx "frames = 9" printed && grep -qx "# from --frames=9" printed &&
    mkdir -p .config/quib && cp printed .config/quib/quib.conf && quib --headless --print-settings >again &&
    grep -qx "# from $HOME/.config/quib/quib.conf:[0-9]*" again && grep -qx "scale = fit" again'
+
+# What --print-settings writes reads back as it was, whatever the value: one row a
+# kind of value that would not read back bare.
+row_functions=$row_functions'
+# round_trips OPTION: printed, read back as --config and printed again, the same values.
+round_trips() {
+  "$QUIB" --headless "$1" --print-settings >p.conf || return
+  "$QUIB" --headless --config=p.conf --print-settings >q.conf || return
+  diff <(grep -v "^#" p.conf) <(grep -v "^#" q.conf) >&2
+}'
+for value in "a #1" " blanks at both ends " "~/shots"; do
+  row "--print-settings reads back: capture = $(printf %q "$value")" 0 "" "round_trips --capture=$(printf %q "$value")"
+done
 
 exit "$status"
