@@ -4,7 +4,10 @@
 # of warming up, and prints the flip-to-flip intervals (when each present returned,
 # on either present path) and the CPU the process used meanwhile, in all and per flip.
 # Extra QUIB_* settings may follow, e.g. QUIB_WINDOWED=1 QUIB_PRESENT=gpu.
-#   [SCREEN=WxH] bench/window_pacing.sh build/quib [SECONDS] [VAR=VALUE...]
+# FLIPS=N instead runs from the start until the N-th flip ends the run and counts
+# all of it: the CPU and the peak memory of the whole run, and with QUIB_RECORD how
+# many of the N flips the clip kept.
+#   [SCREEN=WxH] [FLIPS=N] bench/window_pacing.sh build/quib [SECONDS] [VAR=VALUE...]
 set -euo pipefail
 quib=$(realpath "$1")
 seconds=${2:-10}
@@ -64,17 +67,30 @@ cc -shared -fPIC -O2 -o "$work/present_times.so" "$work/present_times.c" -ldl
 start_x "${SCREEN:-1280x1024}"
 start_wm
 
-env QUIB_VIDEO=window "$@" LD_PRELOAD="$work/present_times.so" PRESENT_TIMES="$work/times" "$quib" 2>"$work/err" &
-pid=$!
-sleep 1
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }  # utime + stime, in clock ticks
-start_ticks=$(ticks)
-start_line=$(wc -l <"$work/times")
-sleep "$seconds"
-end_ticks=$(ticks)
+if [ -n "${FLIPS:-}" ]; then
+  # GNU time counts the run's processor time and its peak memory; timeout bounds a
+  # run that never ends itself.
+  env QUIB_VIDEO=window "$@" QUIB_ESCAPE_AFTER="$FLIPS" LD_PRELOAD="$work/present_times.so" \
+    PRESENT_TIMES="$work/times" /usr/bin/time -o "$work/usage" -f '%M %e %U %S' \
+    timeout 600 "$quib" 2>"$work/err" || true
+  read -r peak_kib seconds user system <"$work/usage"
+  start_ticks=0
+  end_ticks=$(awk -v u="$user" -v s="$system" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.0f", (u + s) * hz}')
+  start_line=0
+else
+  env QUIB_VIDEO=window "$@" LD_PRELOAD="$work/present_times.so" PRESENT_TIMES="$work/times" "$quib" 2>"$work/err" &
+  pid=$!
+  sleep 1
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; } # utime + stime, in clock ticks
+  start_ticks=$(ticks)
+  start_line=$(wc -l <"$work/times")
+  sleep "$seconds"
+  end_ticks=$(ticks)
+  peak_kib=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+  kill -TERM "$pid"
+  wait "$pid" || true
+fi
 end_line=$(wc -l <"$work/times")
-kill -TERM "$pid"
-wait "$pid" || true
 
 sed -n "$((start_line + 1)),${end_line}p" "$work/times" |
   awk 'NR > 1 {printf "%.3f\n", ($1 - last) / 1e6} {last = $1}' | sort -n >"$work/intervals"
@@ -87,5 +103,9 @@ cpu=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" -v s="$se
 cpu_per_flip=$(awk -v t=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" -v n=$((count + 1)) \
   'BEGIN {printf "%.2f", 1000 * t / hz / n}')
 grep -h '^quib: ' "$work/err" | grep -v 'video output' || true
+# The clip's own count: "recorded N frames into FILE[; M more were shown than ...]".
+kept=$(sed -n 's/^quib: recorded \([0-9]*\) frames into .*/\1/p' "$work/err")
+left_out=$(sed -n 's/^quib: recorded .*; \([0-9]*\) more were shown.*/\1/p' "$work/err")
+clip=${kept:+"  clip_kept=$kept of $((kept + ${left_out:-0}))"}
 echo "flips=$((count + 1)) in ${seconds}s  interval_ms median=$median p99=$p99 fastest=$fastest worst=$worst  cpu=${cpu}%" \
-  "cpu_ms_per_flip=$cpu_per_flip"
+  "cpu_ms_per_flip=$cpu_per_flip  peak_MiB=$((peak_kib / 1024))$clip"

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "video/record/clip_encoder.h"
 #include "video/record/clip_timing.h"
@@ -38,6 +40,10 @@ AVRational RefreshTick(double hz) {
   if (std::fabs(hz - whole) < 1e-9) return {1, whole};
   return {1000, static_cast<int>(std::lround(hz * 1000))};
 }
+
+// A window's clip: four threads keep 60 frames a second at 2x; more only add frames
+// in flight and the memory they hold.
+int LiveThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
 bool Indexed(ClipFormat format) { return format == ClipFormat::Apng || format == ClipFormat::Gif; }
 
@@ -230,7 +236,9 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->color_primaries = AVCOL_PRI_BT709;
     codec_->color_trc = AVCOL_TRC_BT709;
     codec_->gop_size = 4 * static_cast<int>(std::lround(params_.refresh_hz));  // a key frame every 4 s to seek to
-    codec_->thread_count = 0;                                                  // as many as the encoder likes
+    // Headless, as many threads as the encoder likes; a window's clip shares the
+    // machine with the demo, and each encoder thread holds frames of its own.
+    codec_->thread_count = params_.live ? LiveThreads() : 0;
   }
   if (params_.format == ClipFormat::Apng && params_.live) {
     // The encoder deflates each frame three ways to keep the smallest; at zlib's
@@ -238,20 +246,25 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     codec_->compression_level = 1;
   }
   if (params_.format == ClipFormat::Mp4) {
-    // Flat colours and hard edges: near-lossless costs little, and veryfast keeps a
-    // window's 60 flips a second on a few cores.
-    lib_.av_dict_set(&options, "preset", "veryfast", 0);
-    lib_.av_dict_set(&options, "crf", "18", 0);
+    // Flat colours and hard edges: near-lossless costs little. Headless, veryfast
+    // with frame threads and their lookahead. A window's clip must keep each flip
+    // as it comes: zerolatency codes a frame at once on threads of slices, holding
+    // no frames ahead (a sixth of the memory), and superfast at CRF 17 halves the
+    // processor time at the same PSNR, for some 60% more bytes.
+    lib_.av_dict_set(&options, "preset", params_.live ? "superfast" : "veryfast", 0);
+    lib_.av_dict_set(&options, "crf", params_.live ? "17" : "18", 0);
+    if (params_.live) lib_.av_dict_set(&options, "tune", "zerolatency", 0);
   } else if (params_.format == ClipFormat::Webm) {
     // Constant quality, in rows on threads. Where the flip waits for the encoder,
     // libvpx's good mode: a third of the real-time mode's bytes at a better PSNR, at
     // some 28 ms a frame. A window can't wait that long: the real-time mode at its
-    // fastest keeps up there.
+    // fastest keeps up there, and looks no frames ahead, so it holds none.
     codec_->bit_rate = 0;
     lib_.av_dict_set(&options, "crf", params_.live ? "32" : "30", 0);
     lib_.av_dict_set(&options, "deadline", params_.live ? "realtime" : "good", 0);
     lib_.av_dict_set(&options, "cpu-used", params_.live ? "8" : "5", 0);
     lib_.av_dict_set(&options, "row-mt", "1", 0);
+    if (params_.live) lib_.av_dict_set(&options, "lag-in-frames", "0", 0);
   }
   const int opened = lib_.avcodec_open2(codec_, codec, &options);
   lib_.av_dict_free(&options);
