@@ -21,6 +21,9 @@ rows::ExpandRowLoop LoopOf(cpu::Variant variant) {
     case cpu::Variant::Sse2: return rows::ExpandRowSse2;
     case cpu::Variant::Avx2: return rows::ExpandRowAvx2;
 #endif
+#if defined(__aarch64__)
+    case cpu::Variant::Neon: return rows::ExpandRowNeon;
+#endif
     default: return rows::ExpandRowPlain;
   }
 }

@@ -34,6 +34,10 @@ void ExpandRowSse2(const uint8_t* indices, int width, const uint32_t* lookup, ui
 void ExpandRowAvx2(const uint8_t* indices, int width, const uint32_t* lookup, uint8_t* pixels);
 #endif
 
+#if defined(__aarch64__)
+void ExpandRowNeon(const uint8_t* indices, int width, const uint32_t* lookup, uint8_t* pixels);
+#endif
+
 #if defined(__wasm_simd128__)
 // Only in a module built for WebAssembly SIMD.
 void ExpandRowWasmSimd(const uint8_t* indices, int width, const uint32_t* lookup, uint8_t* pixels);

@@ -14,6 +14,9 @@ rows::BlendRowsLoop BlendLoopOf(cpu::Variant variant) {
 #if defined(__x86_64__)
   if (variant != cpu::Variant::Plain) return rows::BlendRowsSse2;
 #endif
+#if defined(__aarch64__)
+  if (variant == cpu::Variant::Neon) return rows::BlendRowsNeon;
+#endif
   (void)variant;
   return rows::BlendRowsPlain;
 }
@@ -22,6 +25,9 @@ rows::ReplicateLoop ReplicateLoopOf(cpu::Variant variant) {
 #if defined(__x86_64__)
   if (variant != cpu::Variant::Plain) return rows::ReplicateSse2;
 #endif
+#if defined(__aarch64__)
+  if (variant == cpu::Variant::Neon) return rows::ReplicateNeon;
+#endif
   (void)variant;
   return rows::ReplicatePlain;
 }
@@ -29,6 +35,9 @@ rows::ReplicateLoop ReplicateLoopOf(cpu::Variant variant) {
 rows::BlendEdgesLoop BlendEdgesLoopOf(cpu::Variant variant) {
 #if defined(__x86_64__)
   if (variant != cpu::Variant::Plain) return rows::BlendEdgesSse2;
+#endif
+#if defined(__aarch64__)
+  if (variant == cpu::Variant::Neon) return rows::BlendEdgesNeon;
 #endif
   (void)variant;
   return rows::BlendEdgesPlain;

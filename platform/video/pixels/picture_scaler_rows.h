@@ -32,5 +32,12 @@ void ReplicateSse2(const uint32_t* in, int count, int multiple, uint32_t* out);
 void BlendEdgesSse2(const uint8_t* indices, int width, const int* edge_pixel, const uint32_t* edge_weight,
                     const uint32_t* lookup, uint32_t* out);
 #endif
+#if defined(__aarch64__)
+// As the SSE2 loops, in NEON.
+void BlendRowsNeon(const uint32_t* first, const uint32_t* second, int count, uint32_t weight, uint32_t* out);
+void ReplicateNeon(const uint32_t* in, int count, int multiple, uint32_t* out);
+void BlendEdgesNeon(const uint8_t* indices, int width, const int* edge_pixel, const uint32_t* edge_weight,
+                    const uint32_t* lookup, uint32_t* out);
+#endif
 
 }  // namespace video::rows
