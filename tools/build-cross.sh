@@ -2,7 +2,7 @@
 # Cross-compiles quib for another Linux architecture with Debian's cross compiler and
 # that architecture's multiarch packages, installing what is missing:
 #   tools/build-cross.sh arm64 [TARGET...]
-# builds quib and its window module (or the targets named, quib-tests among them)
+# builds quib and the output modules it loads (or the targets named, quib-tests among them)
 # into build-arm64/, warnings as errors as in the native build. What the build runs
 # of its own, and the tests, run under qemu-aarch64 (cmake/aarch64-linux-gnu.cmake).
 set -euo pipefail

@@ -9,7 +9,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$(realpath "${1:-$top/build-deb}")
-deb=$(echo "$dir"/quib_*.deb)
+deb=$(echo "$dir"/quib_*_"$(dpkg --print-architecture)".deb)
 [[ -f "$deb" ]] || { echo "quib: no package in $dir; tools/build-deb.sh makes it" >&2; exit 1; }
 installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | sed -n 's/^ii  *//p' | sort; }
 installed | grep -qx quib && { echo "quib: quib is installed already; purge it first" >&2; exit 1; }

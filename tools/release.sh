@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the release of the commit checked out, into dist/: the Debian package
-# (quib_VERSION_ARCH.deb), quib-VERSION-windows-x86_64.zip (the stripped quib.exe, its
-# own README.txt on running it on Windows, the licence and the changelog) and quib-VERSION-web.tar.gz (the
-# page's static folder), with SHA256SUMS, which "sha256sum -c SHA256SUMS" checks.
+# Makes the release of the commit checked out, into dist/: the Debian packages
+# (quib_VERSION_amd64.deb, and quib_VERSION_arm64.deb cross-built),
+# quib-VERSION-windows-x86_64.zip (the stripped quib.exe, its own README.txt on
+# running it on Windows, the licence and the changelog) and quib-VERSION-web.tar.gz
+# (the page's static folder), with SHA256SUMS, which "sha256sum -c SHA256SUMS" checks.
 # Everything is built from git archive of HEAD, so nothing of an earlier build goes
 # in; a tree with uncommitted changes is refused. The files' times are the commit's.
 #   tools/release.sh
@@ -33,7 +34,9 @@ bash "$src/tests/scripts/version_test.sh" "$work/build/quib" "$src"
 stamp() { find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
 # From the exported copy, as the other two: what the .deb holds is what HEAD holds.
+# Each package is linted as it is built.
 bash "$src/tools/build-deb.sh" "$work/deb"
+bash "$src/tools/build-deb.sh" -a arm64 "$work/deb"
 cp "$work"/deb/quib_*.deb "$dist/"
 
 bash "$src/tools/build-windows.sh" >/dev/null
