@@ -11,7 +11,8 @@
 #   - Escape ends the run with status 0.
 # Then the compositor is killed (SIGKILL) while a clip records: the demo ends within
 # 10 s with status 1, one line saying the compositor went away, and the clip is
-# whole, every frame the frame captured at its time.
+# whole, every frame the frame captured at its time. Last, WAYLAND_DISPLAY naming no
+# compositor: SDL's window on the X server, the reason on the line that names it.
 # labels: end-to-end window
 #   $1: the quib executable  $2: the source tree
 set -u
@@ -131,6 +132,19 @@ if [ -x "$clip_check" ]; then
   else
     fail "the clip after the compositor went: $out ($said)"
   fi
+fi
+
+# --- a compositor that can't serve ----------------------------------------------------
+
+# WAYLAND_DISPLAY naming no compositor, with an X server there: SDL's window serves,
+# and the line naming it says why quib's own was passed over.
+code=0
+WAYLAND_DISPLAY=quib-nowhere timeout 60 "$quib" --frames=3 >/dev/null 2>"$work/nowhere.err" || code=$?
+said="^quib: video output window (WAYLAND_DISPLAY=quib-nowhere or DISPLAY=$DISPLAY; no wayland output: "
+if [ "$code" = 0 ] && grep -q "${said}wl_display_connect failed: " "$work/nowhere.err"; then
+  echo "ok: no compositor at WAYLAND_DISPLAY: $(grep '^quib: video output' "$work/nowhere.err")"
+else
+  fail "no compositor at WAYLAND_DISPLAY: status $code: $(cat "$work/nowhere.err")"
 fi
 
 exit "$status"
