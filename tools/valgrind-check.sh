@@ -10,11 +10,11 @@ quib=${1:-$top/build/quib}
 if [[ ! -x "$quib" ]]; then
   cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build "$top/build" -j4 --target quib >/dev/null || exit 1
 fi
-command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 77; }
+command -v valgrind >/dev/null || { echo "SKIP: valgrind is not installed (Debian package valgrind)"; exit 77; }
 # A sanitizer build brings its own allocator, which memcheck can't watch. (grep reads
 # all of ldd's output: with -q it could stop early, and pipefail would then see ldd
 # killed by SIGPIPE and take the build for a plain one.)
-if ldd "$quib" 2>/dev/null | grep 'libasan\|libubsan' >/dev/null; then echo "skipped: $quib is a sanitizer build"; exit 77; fi
+if ldd "$quib" 2>/dev/null | grep 'libasan\|libubsan' >/dev/null; then echo "SKIP: $quib is a sanitizer build, which valgrind cannot run"; exit 77; fi
 
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
