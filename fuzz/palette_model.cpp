@@ -38,6 +38,17 @@ bool IsQuad(const PaletteBytes& p, int k, const uint8_t* quad) {
   return p[4 * k] == quad[2] && p[4 * k + 1] == quad[1] && p[4 * k + 2] == quad[0];
 }
 
+// Entries 0 and 255 are the system's black and white, flags 0: a palette made without
+// DDPCAPS_ALLOW256, as LoadBitmapPalette makes it, keeps them whatever it is given.
+const char* EndsBroken(const PaletteBytes& p) {
+  const uint8_t ends[2][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  if (!std::equal(ends[0], ends[0] + 4, p.begin()) || !std::equal(ends[1], ends[1] + 4, p.begin() + 4 * 255))
+    return "the system's ends: entry 0 not black or 255 not white";
+  return nullptr;
+}
+
+bool IsEnd(int i) { return i == 0 || i == 255; }
+
 }  // namespace
 
 const char* ResourcePaletteBroken(const uint8_t* data, size_t size, const PaletteBytes& got) {
@@ -48,7 +59,8 @@ const char* ResourcePaletteBroken(const uint8_t* data, size_t size, const Palett
     carried = header < size ? (size - header) / 4 : 0;
     taken = std::clamp<int64_t>(std::min<int64_t>(Announced(data), static_cast<int64_t>(carried)), 0, 256);
   }
-  for (int i = 0; i < 256; ++i) {
+  if (const char* broken = EndsBroken(got)) return broken;
+  for (int i = 1; i < 255; ++i) {
     if (got[4 * i + 3] != 0) return "flags: a resource's entry with flags";
     if (i < taken && !IsQuad(got, i, data + Little(data, 4) + 4 * i)) return "in order: an entry not the table's";
     if (i >= taken && static_cast<uint64_t>(i) >= carried && !IsRamp(got, i)) return "nothing past the data";
@@ -65,7 +77,9 @@ const char* FilePaletteBroken(const uint8_t* data, size_t size, const PaletteByt
   const int64_t part = size > kTable && carried < 256 ? (size - kTable) % 4 : 0;
   int64_t taken = 0;
   if (size >= kTable && Little(data + 14, 4) == 40) taken = std::clamp<int64_t>(Announced(data + 14), 0, carried);
+  if (const char* broken = EndsBroken(got)) return broken;
   for (int i = 0; i < 256; ++i) {
+    if (IsEnd(i)) continue;
     // Only where the file has bytes: a pointer further on would be past the data.
     const uint8_t* quad = i < carried || (i == carried && part) ? data + kTable + 4 * i : nullptr;
     if (i < taken && (!IsQuad(got, i, quad) || got[4 * i + 3] != quad[3])) return "in order: an entry not the table's";

@@ -7,7 +7,9 @@
 //  - flags: 0, except where a file's own bytes stand (its table is read over the
 //    entries as it is, reserved bytes and all);
 //  - nothing past the data: an entry beyond the bytes is the ramp's (and the bytes are
-//    handed over as an exact copy, so that a read past them is caught).
+//    handed over as an exact copy, so that a read past them is caught);
+//  - the system's ends: entries 0 and 255 black and white, whatever the bitmap gives
+//    (the palette is made without DDPCAPS_ALLOW256).
 #pragma once
 
 #include <array>
