@@ -38,7 +38,9 @@ namespace {
 // The close request's grace, then the grace of the ending it started.
 constexpr unsigned kTakeGraceSeconds = 1;
 constexpr unsigned kEndingGraceSeconds = 2;
-constexpr unsigned kHurryGraceSeconds = 5;
+// A hurried clip still has one frame to end, its container's end and the commit to
+// make: on a loaded core a frame of a WebM at scale 4 alone can take seconds.
+constexpr unsigned kHurryGraceSeconds = 10;
 // Signals sent together arrive microseconds apart, or as far apart as a loaded
 // machine keeps the sender from its second kill(); Ctrl+C pressed twice is slower.
 constexpr int64_t kTogetherNs = 500000000;
