@@ -63,7 +63,7 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
 
 // An image no larger than its directory entry says, nor than 256x256, as the
 // format allows.
-bool DecodeImage(const kernel::ResourceRecord& image, const GroupEntry& entry, video::Icon* icon) {
+bool DecodeImage(const kernel::ResourceRecord& image, [[maybe_unused]] const GroupEntry& entry, video::Icon* icon) {
   static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
 #if defined(__EMSCRIPTEN__)
