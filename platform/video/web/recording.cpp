@@ -5,9 +5,9 @@
 
 namespace video {
 
-bool OpenRecording(const std::string&, settings::RecordFormat, const std::string& named, std::string* error) {
+int OpenRecording(const std::string&, settings::RecordFormat, const std::string& named, std::string* error) {
   *error = "quib: " + named + ": a page has no folder to write a clip into";
-  return false;
+  return 2;  // a setting refused
 }
 
 void ToggleRecording() {}
