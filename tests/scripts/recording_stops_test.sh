@@ -21,6 +21,13 @@ need taskset util-linux
 need prlimit util-linux
 need setpriv util-linux
 chmod 755 "$work"  # the rows run as nobody go in here too
+# In a sanitizer build, no leak check at exit: on two busy cores LeakSanitizer's scan
+# outlasts the ending's grace, so the stop's signal ends a run that was right (143),
+# and --nproc=1 refuses it the thread it needs. Leaks are the headless rows' and
+# valgrind's to find; the sanitizers still look at every access here.
+if ldd "$quib" 2>/dev/null | grep -q libasan; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+fi
 
 # shellcheck source=lib/rows.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/rows.sh"
@@ -98,6 +105,10 @@ row "a second stop 3 s later commits what was encoded" 143 \
 quib: recorded * frames into c.webm; stopped again before it was finished, so it ends there" \
   'on 0; stopped 4 TERM 3 c.webm --record-scale=4'
 
+row "-q leaves recording's lines out" 0 "" 'quib -q --headless --frames=3 --record=q.gif'
+row "-q keeps recording's errors" 2 "quib: --record=none/q.gif: No such file or directory" \
+  'quib -q --headless --frames=3 --record=none/q.gif'
+
 # Resources refused in words.
 if [ "$(id -u)" -eq 0 ]; then
   row "no thread for the encoder" 1 "quib: --record=x.gif: no thread for the encoder: Resource temporarily unavailable" \
@@ -106,8 +117,5 @@ else
   row "no thread for the encoder" 1 "quib: --record=x.gif: no thread for the encoder: Resource temporarily unavailable" \
     'prlimit --nproc=1 "$QUIB" --headless --frames=30 --record=x.gif'
 fi
-row "-q leaves recording's lines out" 0 "" 'quib -q --headless --frames=3 --record=q.gif'
-row "-q keeps recording's errors" 2 "quib: --record=none/q.gif: No such file or directory" \
-  'quib -q --headless --frames=3 --record=none/q.gif'
 
 exit "$status"
