@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Paused costs nothing and says what it did, in a real window under Xvfb, one row a
 # case: input that reaches the queue while paused is folded (a second storm of mouse
-# moves, three times the first, does not pile up beside it); the held frame is presented again only when the
-# window needs it (the X requests that draw it, counted by xtrace between the demo
-# and the server); every F12 while paused leaves a file of its own, though the held
-# frame and the second are the same; a pictures folder that fails sends the shot to
-# the current folder and says why.
+# moves, three times the first, does not pile up beside it); the held frame is
+# presented again only when the window needs it (the X requests that draw it,
+# counted by xtrace between the demo and the server); every F12 while paused leaves
+# a file of its own, though the held frame and the second are the same; a pictures
+# folder that fails sends the shot to the current folder and says why.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window
 set -u
@@ -75,20 +75,41 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 # --- the rows ---------------------------------------------------------------------
 
 # storm MOVES: that many mouse moves over the window ($X, $Y, $WIDTH, $HEIGHT), one
-# pixel on for each, as fast as the X server takes them.
+# pixel on for each, 2,000 at a time: after each batch, once the server has taken
+# it, the next waits until the demo's main thread ($demo_pid) sleeps and used no
+# processor time for 30 ms, that is until it has read what came (60 s at most). The
+# X library reads all the server has sent and keeps its queue's entries for reuse,
+# so a storm that runs ahead of a demo starved of the processor leaves the memory
+# as high as it got ahead, whatever folds.
 storm() {
-  python3 - "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
-import ctypes, sys
-moves, x, y, width, height = (int(a) for a in sys.argv[1:])
+  python3 - "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" "$demo_pid" <<'PY'
+import ctypes, sys, time
+moves, x, y, width, height, pid = (int(a) for a in sys.argv[1:])
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
 display = ctypes.c_void_p(x11.XOpenDisplay(None))
+
+def main_thread():
+    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return fields[0], int(fields[11]) + int(fields[12])  # state, user + system ticks
+
+def wait_idle():
+    end = time.monotonic() + 60
+    state, ticks = main_thread()
+    while time.monotonic() < end:
+        time.sleep(0.03)
+        state, now = main_thread()
+        if state == "S" and now == ticks:
+            return
+        ticks = now
+
 for i in range(moves):
     xtst.XTestFakeMotionEvent(display, -1, x + 1 + i % (width - 2), y + 1 + (i // (width - 2)) % (height - 2), 0)
-    if i % 1000 == 999:
+    if i % 2000 == 1999 or i == moves - 1:
         x11.XSync(display, 0)
-x11.XSync(display, 0)
+        wait_idle()
 PY
 }
 
@@ -96,11 +117,10 @@ PY
 # messages, and SDL queued it twice. A storm of 100,000 moves, then one of 300,000,
 # each ended by an F12 whose line says every move before it was read (2 minutes: a
 # slow machine reads a storm late). A queue that keeps what the paused demo does not
-# read holds the second storm beside the first: three times what the first brought.
-# What a queue holds only until it is read stays for reuse, and rises at most with
-# how far a storm got ahead of a slow machine: the second adds at most twice what the
-# first brought. So the second must add less than two and a half times as much (of
-# 1 MB at least, for what a page or two of the heap moves).
+# read holds at least a 48-byte message a move: the second storm would add 14 MB.
+# What is held only until it is read stays for reuse, as high as one batch of the
+# storm got ahead (under 1 MB), and was reached by the first storm already. So the
+# second must add less than a third of a pile: 4,687 kB.
 row_moves_fold() {
   # AddressSanitizer keeps what is freed in a quarantine of up to 256 MB, so there the
   # resident memory says nothing about what the queue holds.
@@ -120,12 +140,11 @@ row_moves_fold() {
   key F12
   wait_line moves '^quib: screenshot of frame ' 2 120 || { stop moves; return; }
   second=$(rss_kb "$demo_pid")
-  local brought=$((first - before)) added=$((second - first)) allowed
-  allowed=$((5 * (brought > 1024 ? brought : 1024) / 2))
+  local added=$((second - first)) allowed=$((300000 * 48 / 1024 / 3))
   if [ "$added" -lt "$allowed" ]; then
     echo "ok: E7: paused, memory $before kB, $first kB after 100,000 moves, $second kB after 300,000 more"
   else
-    fail "E7: paused, 100,000 moves brought $brought kB ($before to $first), 300,000 more added $added kB"
+    fail "E7: paused, memory $before kB, $first kB after 100,000 moves: 300,000 more added $added kB, not under $allowed"
   fi
   stop moves
 }
