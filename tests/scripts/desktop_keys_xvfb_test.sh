@@ -27,10 +27,7 @@ frames() { ls "$work/$1/frames" | wc -l; }
 
 # wait_frames NAME N: until at least N frames were captured (30 s).
 wait_frames() {
-  for _ in $(seq 600); do
-    [ "$(frames "$1")" -ge "$2" ] && return 0
-    sleep 0.05
-  done
+  poll 30 captured "$work/$1/frames" "$2" && return 0
   fail "$1: fewer than $2 frames captured in 30 s"
   return 1
 }
@@ -44,8 +41,7 @@ start() {
   env QUIB_VIDEO=window QUIB_CAPTURE="$work/$name/frames" XDG_PICTURES_DIR="$work/$name/pictures" \
     HOME="$work/$name/home" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quib Is Best$' | head -1)
-  [ -n "$wid" ] || { fail "$name: no window appeared"; cat "$work/$name.err"; return 1; }
+  wait_window '^Quib Is Best$' || { fail "$name: no window appeared"; cat "$work/$name.err"; return 1; }
   xdotool mousemove 5 5 windowfocus --sync "$wid"
   wait_frames "$name" 30
 }

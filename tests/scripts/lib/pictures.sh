@@ -12,6 +12,18 @@ shoot() {
   shot_after=$(ls "$capdir" | wc -l)
 }
 
+# shot_frames CAPDIR: the files of the frames the last shot can show, the likeliest
+# first: import takes the screen soon after it starts and spends the rest writing
+# the file, so on a loaded machine the demo captures dozens of frames during a shot
+# and the one on screen is among the first few of them.
+shot_frames() {
+  local frame file
+  for frame in $(seq "$((shot_before > 3 ? shot_before - 3 : 1))" "$shot_after"); do
+    file=$(printf '%s/%06d.png' "$1" "$frame")
+    [ -f "$file" ] && echo "$file"
+  done
+}
+
 # bars_black NAME SHOT X Y W H: everything of the shot outside the rectangle is black.
 bars_black() {
   local name=$1 shot=$2 x=$3 y=$4 w=$5 h=$6 bars
@@ -40,12 +52,11 @@ check_picture() {
   [ "$colours" -ge 2 ] || fail "$name: the picture is a single colour; nothing was shown"
 
   # The frame on screen is one the demo captured just before or during the shot.
-  local frame
-  for frame in $(seq "$((shot_after))" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
-    local file
-    file=$(printf '%s/%06d.png' "$capdir" "$frame")
-    [ -f "$file" ] || continue
+  local file frame
+  for file in $(shot_frames "$capdir"); do
     if [ "$(compare -metric AE "$work/source.png" "$file" null: 2>&1)" = "0" ]; then
+      frame=$(basename "$file" .png)
+      frame=$((10#$frame))
       echo "ok: $name: the screen shows captured frame $frame at ${scale}x, $colours colours, pixels as exact blocks"
       shown_frame=$frame
       return 0
@@ -57,16 +68,17 @@ check_picture() {
 # fit_off SHOT X Y W H CAPDIR: how many pixels of the W x H picture at (X, Y) differ
 # (by more than 2 %) from the nearest frame captured around the shot, enlarged by
 # nearest neighbour alone: only pixels at the edges of its shapes may (smoothed there).
+# The first frame that differs in under 5 % of them ends the search (check_fit's
+# bound): each look costs an enlargement and a compare of the whole picture.
 fit_off() {
   local shot=$1 x=$2 y=$3 w=$4 h=$5 capdir=$6
   convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$work/fit-picture.png"
-  local best=999999999 frame file off
-  for frame in $(seq "$shot_after" -1 "$((shot_before > 3 ? shot_before - 3 : 1))"); do
-    file=$(printf '%s/%06d.png' "$capdir" "$frame")
-    [ -f "$file" ] || continue
+  local best=999999999 file off
+  for file in $(shot_frames "$capdir"); do
     convert "$file" -filter point -resize "${w}x${h}!" "$work/fit-model.png"
     off=$(compare -metric AE -fuzz 2% "$work/fit-picture.png" "$work/fit-model.png" null: 2>&1)
     [ "${off%%.*}" -lt "$best" ] && best=${off%%.*}
+    [ "$best" -lt $((w * h / 20)) ] && break
   done
   echo "$best"
 }
