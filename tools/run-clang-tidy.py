@@ -49,36 +49,40 @@ def main():
         subprocess.run(["cmake", "-S", TOP, "-B", build], check=True, stdout=subprocess.DEVNULL)
     with open(database, encoding="utf-8") as file:
         commands = json.load(file)
-    ours = [c for c in commands
-            if os.path.relpath(c["file"], TOP).split(os.sep)[0] in FOLDERS and c["file"].endswith(".cpp")]
+    # A file built by several targets has several commands, and clang-tidy given the
+    # file runs every one of them: the file is given once.
+    ours = {}
+    for c in commands:
+        if os.path.relpath(c["file"], TOP).split(os.sep)[0] in FOLDERS and c["file"].endswith(".cpp"):
+            ours.setdefault(c["file"], []).append(c.get("command") or " ".join(c.get("arguments", [])))
     with open(os.path.join(TOP, ".clang-tidy"), "rb") as config:
         shared = hashlib.sha256(config.read() + headers_digest().encode()).hexdigest()
     clean = os.path.join(build, "clang-tidy-clean")
     os.makedirs(clean, exist_ok=True)
 
-    def key(command):
-        with open(command["file"], "rb") as source:
+    def key(path):
+        with open(path, "rb") as source:
             text = source.read()
-        line = command.get("command") or " ".join(command.get("arguments", []))
-        return hashlib.sha256(text + line.encode() + shared.encode()).hexdigest()
+        lines = "\n".join(ours[path])
+        return hashlib.sha256(text + lines.encode() + shared.encode()).hexdigest()
 
-    def tidy(command):
+    def tidy(path):
         # The compile database holds GCC's flags; clang-tidy's clang skips those it lacks.
         run = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--extra-arg=-Wno-unknown-warning-option",
-                              command["file"]], capture_output=True, text=True)
+                              path], capture_output=True, text=True)
         findings = [COLOUR.sub("", line) for line in (run.stdout + run.stderr).splitlines()]
         findings = [line for line in findings if re.search(r": (warning|error): ", line)]
         return run.returncode == 0 and not findings, findings
 
-    todo = [(c, key(c)) for c in ours]
-    todo = [(c, k) for c, k in todo if not os.path.exists(os.path.join(clean, k))]
+    todo = [(path, key(path)) for path in ours]
+    todo = [(path, k) for path, k in todo if not os.path.exists(os.path.join(clean, k))]
     failed = set()
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for (command, digest), (ok, findings) in zip(todo, pool.map(lambda t: tidy(t[0]), todo)):
+        for (path, digest), (ok, findings) in zip(todo, pool.map(lambda t: tidy(t[0]), todo)):
             if ok:
                 open(os.path.join(clean, digest), "w").close()
             else:
-                failed.update(findings or [f"{command['file']}: clang-tidy failed"])
+                failed.update(findings or [f"{path}: clang-tidy failed"])
     for line in sorted(failed):
         print(line)
     if failed:
