@@ -44,23 +44,40 @@ wait_for_window() {
 
 # --- the frames quib's own layer draws ------------------------------------------------
 # Wine paces frames by its own clock (on Xvfb several hundred a second), so which frame
-# a screenshot catches can't be known in advance: the headless run captures enough
-# frames to cover the shots, and each shot is looked up among them by the signature
-# of its pixels (ImageMagick's %#, the same for an indexed and a true-colour image of
-# equal colours).
+# a screenshot catches can't be known in advance: each shot is looked up by the
+# signature of its pixels (ImageMagick's %#, the same for an indexed and a true-colour
+# image of equal colours) among the frames quib's layer draws headless. Those are
+# captured and signed 500 at a time, only as far as the shots need (up to 8,000): a
+# loaded machine shows early frames, and signing all 8,000 took it three minutes.
 captured=8000
-mkdir "$work/frames"
-QUIB_VIDEO=headless QUIB_CAPTURE="$work/frames" QUIB_CAPTURE_FRAMES="1-$captured" QUIB_ESCAPE_AFTER=$captured \
-  "$quib" >"$work/headless.log" 2>&1 || { fail "the headless run failed"; cat "$work/headless.log"; exit 1; }
-(cd "$work/frames" && find . -name '*.png' -print0 | xargs -0 -P 8 -n 250 identify -format '%# %t\n') \
-  | sort -k2 >"$work/signatures"
-[ "$(wc -l <"$work/signatures")" -eq "$captured" ] || { fail "not every captured frame has a signature"; exit 1; }
+signed=0
+: >"$work/signatures"
 
-# The frame number a picture shows, or nothing.
-frame_of() {
+# sign_frames: the next 500 frames, captured by a headless run (which draws those
+# before them uncaptured, in well under a second) and signed.
+sign_frames() {
+  local first=$((signed + 1)) last=$((signed + 500))
+  rm -rf "$work/frames"
+  mkdir "$work/frames"
+  QUIB_VIDEO=headless QUIB_CAPTURE="$work/frames" QUIB_CAPTURE_FRAMES="$first-$last" QUIB_ESCAPE_AFTER=$last \
+    "$quib" >"$work/headless.log" 2>&1 || { fail "the headless run failed"; cat "$work/headless.log"; exit 1; }
+  (cd "$work/frames" && find . -name '*.png' -print0 | xargs -0 -P "$(nproc)" -n 50 identify -format '%# %t\n') \
+    >>"$work/signatures"
+  [ "$(wc -l <"$work/signatures")" -eq "$last" ] || { fail "not every captured frame has a signature"; exit 1; }
+  signed=$last
+}
+
+# find_frame PICTURE: the frame number the picture shows in $frame, or $frame empty
+# when it is none of the $captured frames.
+find_frame() {
   local signature
+  frame=
   signature=$(identify -format '%#' "$1" 2>/dev/null) || return
-  awk -v s="$signature" '$1 == s { print $2 + 0; exit }' "$work/signatures"
+  while :; do
+    frame=$(awk -v s="$signature" '$1 == s { print $2 + 0; exit }' "$work/signatures")
+    [ -n "$frame" ] || [ "$signed" -ge "$captured" ] && return
+    sign_frames
+  done
 }
 
 start_x
@@ -78,11 +95,17 @@ window=$(wait_for_window 'Quib Is Best' 60) || { fail "quib.exe made no window i
 # The first picture after set-up, then several a second apart; each must be a frame
 # quib's layer drew, and later than the one before: the demo under the real platform
 # moves on frame by frame exactly as under quib's layer.
+# A shot before the first frame shows the bare desktop in a colour or two, where
+# each frame has over thirty: only a shot of many colours is worth looking up.
 first=
 for _ in $(seq 100); do
   import -window "$desktop" "$work/shot0.png" 2>/dev/null
-  first=$(frame_of "$work/shot0.png")
-  [ -n "$first" ] && break
+  colours=$(identify -format '%k' "$work/shot0.png" 2>/dev/null)
+  if [ "${colours:-0}" -gt 16 ]; then
+    find_frame "$work/shot0.png"
+    first=$frame
+    [ -n "$first" ] && break
+  fi
   sleep 0.1
 done
 if [ -z "$first" ]; then
@@ -93,7 +116,7 @@ else
   for shot in 1 2 3 4; do
     sleep 1
     import -window "$desktop" "$work/shot$shot.png"
-    frame=$(frame_of "$work/shot$shot.png")
+    find_frame "$work/shot$shot.png"
     if [ -z "$frame" ]; then
       fail "shot$shot.png is none of the $captured frames quib captured"
     elif [ "$frame" -le "$previous" ]; then
