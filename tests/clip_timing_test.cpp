@@ -55,4 +55,33 @@ TEST(GifTiming, ASlowDisplayKeepsEveryFrame) {
   EXPECT_EQ(last, 165) << "frame 99 starts at 3.3 s";
 }
 
+struct DelayCase {
+  uint64_t refreshes;
+  double hz;
+  uint16_t num, den;
+};
+
+// A frame's length in APNG's 16-bit fraction: exact in lowest terms while it fits,
+// then the nearest in the finest decimal steps that fit.
+TEST(ApngTiming, DelaysAreExactWhereTheyFitAndNearestElse) {
+  const DelayCase cases[] = {
+      {1, 60, 1, 60},              // one refresh
+      {3, 60, 1, 20},              // two left out, in lowest terms
+      {1, 59.94, 50, 2997},        // 1000/59940
+      {60, 59.94, 1000, 999},      // a second of refreshes at 59.94
+      {1, 144, 1, 144},            //
+      {65533, 60, 65533, 60},      // in lowest terms already, and still fits
+      {65537, 60, 10923, 10},      // 65537/60 won't fit: 1092.28 s in tenths
+      {1000, 59.94, 50000, 2997},  // still exact
+      {2000, 59.94, 33367, 1000},  // 100000/2997 won't fit: 33.367 s in thousandths
+      {4000000, 60, 65535, 1},     // longer than 65535 s: the longest there is
+  };
+  for (const DelayCase& c : cases) {
+    const video::FrameDelay delay = video::ApngDelay(c.refreshes, c.hz);
+    SCOPED_TRACE(std::to_string(c.refreshes) + " refreshes at " + std::to_string(c.hz) + " Hz");
+    EXPECT_EQ(delay.num, c.num);
+    EXPECT_EQ(delay.den, c.den);
+  }
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
-// A clip being encoded: indexed frames in, one file out, through FFmpeg's encoders
-// and muxers. APNG and GIF keep the frames' indices and palette, so every frame is
-// exact, and hold in each frame only the rectangle that changed; WebM (VP9) and MP4
-// (H.264) take the picture at a whole multiple of its size in 4:2:0. The caller owns
-// the file; the encoder only writes (and, for the containers that need it, seeks).
+// A clip being encoded: indexed frames in, one file out: APNG by the layer's own
+// writer over zlib, the others through FFmpeg's encoders and muxers. APNG and GIF keep the frames' indices and palette,
+// so every frame is exact, and hold in each frame only the rectangle that changed; WebM (VP9) and MP4 (H.264) take the
+// picture at a whole multiple of its size in 4:2:0. The caller owns the file; the encoder only writes (and, for the
+// containers that need it, seeks).
 #pragma once
 
 #include <cstdint>
@@ -51,8 +51,8 @@ class ClipEncoder {
   }
 };
 
-// Loads FFmpeg's libraries and checks that the format's encoder and muxer are there:
-// what a recording needs before it starts. False with the reason.
+// Loads the libraries the format's encoder needs (zlib, or FFmpeg's with the
+// format's encoder and muxer): what a recording needs before it starts. False with the reason.
 bool ClipFormatAvailable(ClipFormat format, std::string* why_not);
 // Starts the clip into the open file fd (positioned at its start). Null with the reason.
 std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipParams& params, int fd, std::string* error);

@@ -11,8 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "video/record/clip_encoder.h"
 #include "video/record/clip_timing.h"
+#include "video/record/ffmpeg_clip_encoder.h"
 #include "video/record/ffmpeg_library.h"
 #include "video/record/yuv_picture.h"
 
@@ -26,7 +26,7 @@ struct FormatNames {
 
 FormatNames NamesOf(ClipFormat format) {
   switch (format) {
-    case ClipFormat::Apng: return {"apng", "apng"};
+    case ClipFormat::Apng: break;  // the layer's own (apng_encoder.cpp)
     case ClipFormat::Gif: return {"gif", "gif"};
     case ClipFormat::Webm: return {"webm", "libvpx-vp9"};
     case ClipFormat::Mp4: return {"mp4", "libx264"};
@@ -45,7 +45,7 @@ AVRational RefreshTick(double hz) {
 // in flight and the memory they hold.
 int LiveThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
-bool Indexed(ClipFormat format) { return format == ClipFormat::Apng || format == ClipFormat::Gif; }
+bool Indexed(ClipFormat format) { return format == ClipFormat::Gif; }
 
 std::string Said(const Ffmpeg& lib, const char* what, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -100,7 +100,7 @@ class FfmpegClipEncoder final : public ClipEncoder {
  private:
   bool OpenEncoder(std::string* error);
   bool Fill(const ClipFrame& frame, std::string* error);
-  bool MapPalette(const PALETTEENTRY* palette, std::string* error);
+  void MapPalette(const PALETTEENTRY* palette);
   // Sends a frame (null: the end) and writes every packet the encoder gives back, or
   // at the end those it gives back while in_time() holds.
   bool Encode(AVFrame* frame, std::string* error, const std::function<bool()>& in_time = nullptr);
@@ -137,16 +137,8 @@ bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b) {
 
 // Every colour under one index, the first that holds it: FFmpeg's GIF encoder shrinks
 // a palette by colour and sends an index whose colour came earlier to index 0, and
-// both encoders tell an unchanged pixel by its index. Frames then leave the other
-// indices unused, and APNG moves index 0's colour to one of them so that no frame
-// holds index 0: the encoder clears a disposed frame to index 0 where a viewer clears
-// it to transparent, and a frame with no index 0 in it differs from every cleared
-// pixel, so the next frame overwrites them all and the two pictures agree. Index 0
-// stays opaque: a palette with no transparent entry spares the encoder its three
-// blended tries a frame, half its work (at no cost in bytes). With 256 colours and
-// none to spare APNG can't be exact: false then.
-bool BuildIndexMap(const PALETTEENTRY* palette, bool free_zero, uint8_t* map, uint32_t* out) {
-  int spare = -1;
+// it tells an unchanged pixel by its index.
+void BuildIndexMap(const PALETTEENTRY* palette, uint8_t* map, uint32_t* out) {
   for (int i = 0; i < 256; ++i) {
     map[i] = static_cast<uint8_t>(i);
     for (int j = 0; j < i; ++j) {
@@ -155,16 +147,8 @@ bool BuildIndexMap(const PALETTEENTRY* palette, bool free_zero, uint8_t* map, ui
         break;
       }
     }
-    if (map[i] != i) spare = i;
     out[i] = Argb(palette[i], 0xff);
   }
-  if (!free_zero) return true;
-  if (spare < 0) return false;
-  for (int i = 0; i < 256; ++i) {
-    if (map[i] == 0) map[i] = static_cast<uint8_t>(spare);
-  }
-  out[spare] = out[0];
-  return true;
 }
 
 bool FfmpegClipEncoder::Open(std::string* error) {
@@ -194,8 +178,7 @@ bool FfmpegClipEncoder::Open(std::string* error) {
   stream_->time_base = time_base_;
   stream_->avg_frame_rate = AVRational{time_base_.den, time_base_.num};
   AVDictionary* options = nullptr;
-  // Both picture formats loop, as an animation on a page is expected to.
-  if (params_.format == ClipFormat::Apng) lib_.av_dict_set(&options, "plays", "0", 0);
+  // A GIF loops, as an animation on a page is expected to.
   if (params_.format == ClipFormat::Gif) lib_.av_dict_set(&options, "loop", "0", 0);
   const int written = lib_.avformat_write_header(muxer_, &options);
   lib_.av_dict_free(&options);
@@ -239,11 +222,6 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     // Headless, as many threads as the encoder likes; a window's clip shares the
     // machine with the demo, and each encoder thread holds frames of its own.
     codec_->thread_count = params_.live ? LiveThreads() : 0;
-  }
-  if (params_.format == ClipFormat::Apng && params_.live) {
-    // The encoder deflates each frame three ways to keep the smallest; at zlib's
-    // fastest a window's clip keeps more of its frames, at some 50% more bytes.
-    codec_->compression_level = 1;
   }
   if (params_.format == ClipFormat::Mp4) {
     // Flat colours and hard edges: near-lossless costs little. Headless, veryfast
@@ -297,7 +275,7 @@ bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
     return false;
   }
   if (Indexed(params_.format)) {
-    if (!MapPalette(frame.palette, error)) return false;
+    MapPalette(frame.palette);
     for (int y = 0; y < params_.height; ++y) {
       const uint8_t* source = frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch;
       uint8_t* target = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
@@ -312,19 +290,11 @@ bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
   return true;
 }
 
-bool FfmpegClipEncoder::MapPalette(const PALETTEENTRY* palette, std::string* error) {
-  if (palette_mapped_ && std::memcmp(palette, frame_palette_, sizeof frame_palette_) == 0) return true;
-  if (palette_mapped_ && params_.format == ClipFormat::Apng) {
-    *error = "the display's palette changed, and an APNG file holds one palette";
-    return false;
-  }
-  if (!BuildIndexMap(palette, params_.format == ClipFormat::Apng, index_map_, clip_palette_)) {
-    *error = "the palette has 256 different colours, and an exact APNG needs one index to spare";
-    return false;
-  }
+void FfmpegClipEncoder::MapPalette(const PALETTEENTRY* palette) {
+  if (palette_mapped_ && std::memcmp(palette, frame_palette_, sizeof frame_palette_) == 0) return;
+  BuildIndexMap(palette, index_map_, clip_palette_);
   std::memcpy(frame_palette_, palette, sizeof frame_palette_);
   palette_mapped_ = true;
-  return true;
 }
 
 bool FfmpegClipEncoder::Add(const ClipFrame& frame, std::string* error) {
@@ -383,7 +353,7 @@ bool FfmpegClipEncoder::WriteFailed(std::string* error) const {
 
 }  // namespace
 
-bool ClipFormatAvailable(ClipFormat format, std::string* why_not) {
+bool FfmpegFormatAvailable(ClipFormat format, std::string* why_not) {
   const Ffmpeg* lib = LoadFfmpeg(why_not);
   if (!lib) return false;
   const FormatNames names = NamesOf(format);
@@ -394,7 +364,7 @@ bool ClipFormatAvailable(ClipFormat format, std::string* why_not) {
   return true;
 }
 
-std::unique_ptr<ClipEncoder> OpenClipEncoder(const ClipParams& params, int fd, std::string* error) {
+std::unique_ptr<ClipEncoder> OpenFfmpegClipEncoder(const ClipParams& params, int fd, std::string* error) {
   const Ffmpeg* lib = LoadFfmpeg(error);
   if (!lib) return nullptr;
   auto encoder = std::make_unique<FfmpegClipEncoder>(*lib, params, fd);
