@@ -48,14 +48,8 @@ run() {
   xdotool key --window "$wid" "$end"
   wait_line "$name" "^quib: recorded [0-9]+ frames into $clip" || return 1
   [ "$end" = Escape ] || xdotool key --window "$wid" Escape
-  for _ in $(seq 600); do
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  wait "$quib_pid"
-  local code=$?
-  quib_pid=
-  [ "$code" -eq 0 ] || fail "$name: exit status $code"
+  end_quib "$name" 60 Escape || return 1
+  [ "$ended" -eq 0 ] || fail "$name: exit status $ended"
   [ -f "$clip" ] || { fail "$name: no clip at $clip"; return 1; }
 }
 

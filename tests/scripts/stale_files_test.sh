@@ -75,7 +75,7 @@ for row in "${rows[@]}"; do
       for frame in $(seq -w 000001 000040); do mkdir "$frames/.$frame.png.1.part"; done
       $pid_namespace -pf --mount-proc "$quib" --capture="$frames" --frames=2000 >/dev/null 2>"$work/$name.err" &
       quib_pid=$!
-      for _ in $(seq 200); do [ -e "$frames/000050.png" ] && break; sleep 0.05; done
+      poll 30 test -e "$frames/000050.png"
       kill -KILL "$quib_pid"
       wait "$quib_pid" 2>/dev/null
       quib_pid=

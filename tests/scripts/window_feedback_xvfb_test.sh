@@ -22,16 +22,18 @@ need xprop x11-utils
 title="Quib Is Best"
 dash=$'\u2014'
 
+# title_is TEXT: the window's title is TEXT; what it is in $shown.
+title_is() {
+  shown=$(xdotool getwindowname "$wid" 2>/dev/null)
+  [ "$shown" = "$1" ]
+}
+
 # title_becomes WHAT TEXT: until the window's title is TEXT (30 s: a loaded machine
 # is slow); false, with what it was, otherwise.
 title_becomes() {
-  local what=$1 want=$2 now
-  for _ in $(seq 600); do
-    now=$(xdotool getwindowname "$wid" 2>/dev/null)
-    [ "$now" = "$want" ] && { echo "ok: $what: the title is \"$want\""; return 0; }
-    sleep 0.05
-  done
-  fail "$what: the title is \"$now\", not \"$want\""
+  local what=$1 want=$2
+  poll 30 title_is "$want" && { echo "ok: $what: the title is \"$want\""; return 0; }
+  fail "$what: the title is \"$shown\", not \"$want\""
   return 1
 }
 

@@ -21,10 +21,7 @@ maps_of() {
   mkdir -p "$work/$name"
   env QUIB_REFRESH=60 QUIB_ESCAPE_AFTER=240 QUIB_CAPTURE="$work/$name" "$@" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  for _ in $(seq 200); do
-    [ "$(ls "$work/$name" | wc -l)" -ge 30 ] && break
-    sleep 0.05
-  done
+  poll 30 captured "$work/$name" 30
   cp "/proc/$quib_pid/maps" "$work/$name.maps" 2>/dev/null || fail "$name: no memory map to read"
   wait "$quib_pid"
   local code=$?

@@ -31,15 +31,15 @@ before_end() {
 # shellcheck source=lib/xvfb.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 
+# window_named NAME: a window of that title is there; its id in $named.
+window_named() {
+  named=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+  [ -n "$named" ]
+}
+
 # wait_for_window NAME SECONDS: the id of the first window of that title.
 wait_for_window() {
-  local id
-  for _ in $(seq "$(($2 * 10))"); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  poll "$2" window_named "$1" && echo "$named"
 }
 
 # --- the frames quib's own layer draws ------------------------------------------------
@@ -129,10 +129,7 @@ else
 fi
 
 xdotool key --window "$window" Escape
-for _ in $(seq 600); do
-  [ -s "$work/exitcode.txt" ] && break
-  sleep 0.1
-done
+poll 60 has_file "$work/exitcode.txt"
 code=$(tr -d '\r\n ' <"$work/exitcode.txt" 2>/dev/null)
 [ "$code" = 0 ] && echo "ok: Escape ends quib.exe with exit status 0" || fail "after Escape the exit status is '${code:-none}'"
 wait "$wine_pid" 2>/dev/null
