@@ -30,15 +30,26 @@ start_x
 cp "$cases_exe" "$work/cases.exe"
 
 # Each run appends its cases' lines to the report and "end" after the last case; a
-# run that ended without it crashed in the case its last line names.
+# run that ended without it crashed in the case its last line names. A run that
+# reported nothing at all is tried once more: on a loaded machine Wine's explorer
+# now and then fails to start the program ("ShellExecuteEx failed: Internal
+# error"), while a case that ends the program without its line does so again.
 : >"$work/report"
+tries=0
 for _ in $(seq 200); do
   done_cases=$(grep -vc '^end$' "$work/report")
   (cd "$work" && timeout 300 wine explorer /desktop=quib-ddraw,640x480 cases.exe report "$done_cases" \
     >>"$work/wine.log" 2>&1)
   grep -qx end "$work/report" && break
-  [ "$(grep -vc '^end$' "$work/report")" -gt "$done_cases" ] || { fail "a run reported no case"; break; }
   wineserver -w 2>/dev/null
+  if [ "$(grep -vc '^end$' "$work/report")" -gt "$done_cases" ]; then
+    tries=0
+    continue
+  fi
+  tries=$((tries + 1))
+  echo "a run from case $done_cases reported no case; Wine said:"
+  tail -5 "$work/wine.log"
+  [ "$tries" -lt 2 ] || { fail "two runs from case $done_cases reported no case"; break; }
 done
 grep -qx end "$work/report" || fail "the cases never came to their end"
 
