@@ -75,7 +75,9 @@ class WindowOutput final : public Output {
  private:
   void StartPacing();
   void ShowIcon();
+  HRESULT OpenWindow(bool say_present);
   void ChooseWindowedSize(const SDL_Rect& usable);
+  void LeaveFullscreenAsNewWindow();
   bool Draw(const Frame& frame);
   bool HandleEvent(const SDL_Event& event);
   bool HandleKey(const SDL_KeyboardEvent& key);
@@ -109,6 +111,7 @@ class WindowOutput final : public Output {
   bool can_vsync_ = false;   // QUIB_VSYNC allows it and the presenter offers it
   bool vsync_ = false;       // presents wait for the host's refresh
   bool fullscreen_ = false;  // borderless full screen, rather than a window
+  bool placed_ = false;      // the desktop has placed it as a window once
   KeyRouter key_router_;     // whose each held key is, the platform's or the demo's
   int windowed_w_ = 0;       // the window's size when not full screen, in points
   int windowed_h_ = 0;
@@ -125,7 +128,16 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   fullscreen_ = !s.windowed;
   mode_w_ = width;
   mode_h_ = height;
+  process_window_ = window;
+  title_ = title ? title : "";
+  return OpenWindow(true);
+}
 
+// The window for the mode, full screen or not as fullscreen_ says, hidden until the
+// demo shows it; say_present: the line on how it presents, once a run.
+HRESULT WindowOutput::OpenWindow(bool say_present) {
+  const settings::Settings& s = settings::Current();
+  const int width = mode_w_, height = mode_h_;
   // The windowed size, also the size Alt+Enter comes back to: the largest whole
   // multiple of the mode that fits comfortably on the desktop, counted in points
   // here and again in pixels once the window says how many a point has.
@@ -133,7 +145,6 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
   if (!Ok(SDL_GetDisplayUsableBounds(0, &usable), "SDL_GetDisplayUsableBounds")) usable = {0, 0, width, height};
   const int multiple = InitialWindowMultiple(width, height, usable.w, usable.h);
 
-  process_window_ = window;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, multiple * width, multiple * height};
   if (fullscreen_) {
@@ -144,7 +155,7 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     if (!Ok(SDL_GetDisplayBounds(0, &place), "SDL_GetDisplayBounds"))
       place = {0, 0, multiple * width, multiple * height};
   }
-  title_ = title ? title : "";
+  placed_ = !fullscreen_;
   window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!window_) {
     Complain("SDL_CreateWindow");
@@ -161,7 +172,8 @@ HRESULT WindowOutput::SetMode(HWND window, const char* title, int width, int hei
     return DDERR_GENERIC;
   }
   // Said when it was chosen for the user, or is not quite what was asked for.
-  if (!said.empty() && !s.quiet) std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
+  if (say_present && !said.empty() && !s.quiet)
+    std::fprintf(stderr, "quib: present %s (%s)\n", presenter_->Name(), said.c_str());
   can_vsync_ = s.vsync && presenter_->OffersVsync();
   vsync_ = can_vsync_;
   ChooseWindowedSize(usable);
@@ -441,6 +453,10 @@ bool WindowOutput::HandleWindowEvent(const SDL_WindowEvent& event) {
 void WindowOutput::ToggleFullscreen() {
   if (!window_ || X11WindowGone()) return;
   if (fullscreen_) {
+    if (!placed_ && std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+      LeaveFullscreenAsNewWindow();
+      return;
+    }
     if (!Ok(SDL_SetWindowFullscreen(window_, 0), "SDL_SetWindowFullscreen")) return;
     SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -456,6 +472,25 @@ void WindowOutput::ToggleFullscreen() {
   }
   if (Ok(SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP), "SDL_SetWindowFullscreen"))
     fullscreen_ = true;
+}
+
+// A Wayland compositor places a window where it likes when it is first mapped, and
+// gives a full-screen one back the place it had as a window. One mapped full screen
+// from the start has no such place: weston leaves its surface at the screen's corner,
+// and the title bar libdecor draws above the surface is off the screen, so the
+// window can't be moved. Nor can a client place its window, so it is made again as
+// a window, which the compositor places and decorates as any new one; the held
+// frame is shown again in it.
+void WindowOutput::LeaveFullscreenAsNewWindow() {
+  const bool shown = visible_;
+  RestoreMode();
+  fullscreen_ = false;
+  if (OpenWindow(false) != DD_OK) {
+    lost_ = true;  // the flips fail, and the demo ends saying so
+    return;
+  }
+  if (shown) WindowVisible(true);
+  redraw_ = true;
 }
 
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
