@@ -10,10 +10,12 @@
 # finds (the cairo one on a desktop installed with Recommends) and once with none
 # (an empty LIBDECOR_PLUGIN_DIR). The line that says how it
 # presents gives the real reason the window has no surface, and the window's app id
-# is the desktop entry's. Each is shown once more through quib's own Wayland output
-# (QUIB_VIDEO=wayland: wl_shm buffers, no libdecor), whose process maps no GL or
-# Mesa library. Then weston's headless back end, which has no seat (SDL 2.26's
-# Wayland driver crashes in SDL_Init there): --window is refused with status 2, and
+# is the desktop entry's. Each is shown twice more through quib's own Wayland output
+# (QUIB_VIDEO=wayland: wl_shm buffers, and libdecor's frame, as weston draws no
+# decorations), with the plugins and without: a title bar above the window with the
+# cairo plugin, weston's green without; its process maps no GL or Mesa library. Then
+# weston's headless back end, which has no seat (SDL 2.26's Wayland driver crashes
+# in SDL_Init there): --window is refused with status 2, and
 # a run that asked for nothing takes quib's own output and runs; neither is killed.
 # The demo runs at 4 Hz and is stopped (SIGSTOP) for each screenshot.
 # labels: end-to-end window pixels
@@ -47,6 +49,8 @@ captured_or_ended() {
 show() {
   local socket=$1 name=$2 windowed=$3 video=$4 capdir=$work/$2
   mkdir -p "$capdir"
+  # Weston's pointer to the middle first, where the window covers it.
+  xdotool mousemove 700 520 mousemove 720 540
   env -u DISPLAY ${plugin_dir:+LIBDECOR_PLUGIN_DIR="$plugin_dir"} WAYLAND_DISPLAY="$socket" QUIB_VIDEO="$video" \
     QUIB_WINDOWED="$windowed" QUIB_REFRESH=4 QUIB_CAPTURE="$capdir" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
@@ -93,11 +97,25 @@ check_window() {
   if ! read -r x y frame edges < <(python3 "$(dirname "${BASH_SOURCE[0]}")/lib/find_picture.py" \
     "$work/$name.png" 2 "${frames[@]}" 2>>"$work/$name.find"); then
     fail "$name: no captured frame is shown whole at 2x: $(cat "$work/$name.find")"
-    return
+    return 1
   fi
   [ "$edges" -eq 0 ] || fail "$name: $edges of the lines around the picture at ($x, $y) are black: a larger window"
   convert "$work/$name.png" -crop "1280x960+$x+$y" +repage "$work/window-$name.png"
   check_picture "$name" "$work/window-$name.png" 0 0 2 "$work/$name"
+  found_x=$x found_y=$y
+}
+
+# above_window NAME WANT: the middle of the line 8 pixels above the picture check_window
+# found is weston's background (WANT=bare) or a decoration drawn over it (decorated).
+above_window() {
+  local pixel
+  [ "$found_y" -ge 8 ] || { fail "$1: the picture is at the top of the output, nothing above it"; return; }
+  pixel=$(convert "$work/$1.png" -format "%[hex:u.p{$((found_x + 640)),$((found_y - 8))}]" info:)
+  if { [ "${pixel:0:6}" = 00C000 ] && [ "$2" = bare ]; } || { [ "${pixel:0:6}" != 00C000 ] && [ "$2" = decorated ]; }; then
+    echo "ok: $1: $2 (#${pixel:0:6} above the picture)"
+  else
+    fail "$1: #${pixel:0:6} above the picture, not $2"
+  fi
 }
 
 # The window once with the decoration plugins libdecor finds (LIBDECOR_PLUGIN_DIR, or
@@ -113,12 +131,11 @@ for scale in 1 2; do
     --width=$((1440 / scale)) --height=$((1080 / scale))
   poll 10 output_window || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
 
-  # SDL's window with libdecor's plugins and without; quib's own output, which
-  # draws no decoration of its own.
-  for run in plugins:window bare:window native:wayland; do
+  # SDL's window and quib's own output, each with libdecor's plugins and without.
+  for run in plugins:window bare:window native-plugins:wayland native-bare:wayland; do
     decor=${run%:*} video=${run#*:}
     plugin_dir=${LIBDECOR_PLUGIN_DIR:-}
-    [ "$decor" = bare ] && plugin_dir=$work/no-plugins
+    [ "${decor#native-}" = bare ] && plugin_dir=$work/no-plugins
     show "quib-$scale" "full-screen-$scale-$decor" 0 "$video"
     said "full-screen-$scale-$decor" "$video"
     check_picture "full-screen-$scale-$decor" "$work/full-screen-$scale-$decor.png" 80 60 2 \
@@ -126,7 +143,11 @@ for scale in 1 2; do
 
     show "quib-$scale" "windowed-$scale-$decor" 1 "$video"
     said "windowed-$scale-$decor" "$video"
-    check_window "windowed-$scale-$decor"
+    check_window "windowed-$scale-$decor" || continue
+    case $decor in
+      native-plugins) [[ $plugins == *libdecor-cairo* ]] && above_window "windowed-$scale-$decor" decorated ;;
+      native-bare) above_window "windowed-$scale-$decor" bare ;;
+    esac
   done
   if [ "$scale" = 1 ]; then
     # The app id ties the window to its desktop entry, and so to its icon: Wayland

@@ -13,6 +13,10 @@
 //     (picture_scaler.h) into a buffer the compositor does not hold (shm_buffers.h).
 //  4. Only the picture's rectangle is damaged, but for a buffer's first use at its
 //     size, when the black bars are painted and the whole buffer is damaged.
+//
+// The window is an xdg toplevel whose decorations the compositor draws (xdg-decoration),
+// or, where it draws none, a libdecor frame, whose plugin draws them on surfaces of its
+// own around this one: the picture's surface is the same either way.
 #include "video/wayland/wayland_output.h"
 
 #include <poll.h>
@@ -41,6 +45,7 @@
 #include "video/record/recording.h"
 #include "video/refresh_clock.h"
 #include "video/title_feedback.h"
+#include "video/wayland/decor_library.h"
 #include "video/wayland/evdev_keys.h"
 #include "video/wayland/shm_buffers.h"
 #include "video/window_module.h"
@@ -90,10 +95,13 @@ class WaylandOutput final : public Output {
   void SeatCapabilities(uint32_t capabilities);
   void Configure(uint32_t serial);
   void ToplevelConfigure(int32_t width, int32_t height, wl_array* states);
+  void DecorConfigure(libdecor_configuration* configuration);
+  void DecorCommit();
   void Keymap(uint32_t format, int fd, uint32_t size);
   void Key(uint32_t key, uint32_t state);
   void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
-  void PointerEnter(uint32_t serial, wl_fixed_t x, wl_fixed_t y);
+  void PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
+  void PointerLeave();
   void PointerMotion(wl_fixed_t x, wl_fixed_t y);
   void PointerButton(uint32_t button, uint32_t state);
   void SurfaceEnter(wl_output* output, bool entered);
@@ -113,7 +121,14 @@ class WaylandOutput final : public Output {
   bool Draw(const Frame& frame);
   bool ShowBlack();
   void Commit(ShmBuffer* buffer, const PixelRect& damage);
+  // The decorations libdecor draws, where the compositor draws none; false when the
+  // compositor stopped answering.
+  bool OpenDecor();
   void MakeWindow();
+  void MapWindow(bool fullscreen);
+  void DropWindow();
+  void ApplyConfigure();
+  void SetFullscreen(bool on);
   void ShowTitle();
   int BufferScale() const;
   void ToggleFullscreen();
@@ -137,6 +152,10 @@ class WaylandOutput final : public Output {
   xdg_surface* xdg_surface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  const Decor* decor_lib_ = nullptr;
+  libdecor* decor_ = nullptr;
+  libdecor_frame* frame_ = nullptr;        // in place of xdg_surface_ and toplevel_ when decor_ is
+  bool dropped_by_hide_ = false;           // the decorated window went with a hide, and comes back with a show
   wl_callback* frame_callback_ = nullptr;  // asked with the last commit, not yet done
   std::optional<ShmBuffers> buffers_;
   ShmBuffer* attached_ = nullptr;  // the buffer last committed
@@ -224,10 +243,10 @@ const wl_keyboard_listener kKeyboardListener = {
     [](void*, wl_keyboard*, int32_t, int32_t) {}};
 
 const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, uint32_t serial, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
-      Of(data)->PointerEnter(serial, x, y);
+    [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+      Of(data)->PointerEnter(serial, surface, x, y);
     },
-    [](void*, wl_pointer*, uint32_t, wl_surface*) {},
+    [](void* data, wl_pointer*, uint32_t, wl_surface*) { Of(data)->PointerLeave(); },
     [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { Of(data)->PointerMotion(x, y); },
     [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
       Of(data)->PointerButton(button, state);
@@ -261,6 +280,26 @@ const xdg_toplevel_listener kToplevelListener = {
     [](void*, xdg_toplevel*, wl_array*) {},
 #endif
 };
+
+// libdecor takes its interfaces as mutable; the reserved entries stay null.
+libdecor_interface kDecorInterface = [] {
+  libdecor_interface calls{};
+  calls.error = [](libdecor*, libdecor_error, const char* message) {
+    if (!settings::Current().quiet) std::fprintf(stderr, "quib: the Wayland window's decorations: %s\n", message);
+  };
+  return calls;
+}();
+
+libdecor_frame_interface kDecorFrameInterface = [] {
+  libdecor_frame_interface calls{};
+  calls.configure = [](libdecor_frame*, libdecor_configuration* configuration, void* data) {
+    Of(data)->DecorConfigure(configuration);
+  };
+  calls.close = [](libdecor_frame*, void* data) { Of(data)->Close(); };
+  calls.commit = [](libdecor_frame*, void* data) { Of(data)->DecorCommit(); };
+  calls.dismiss_popup = [](libdecor_frame*, const char*, void*) {};
+  return calls;
+}();
 
 const wl_callback_listener kFrameListener = {[](void* data, wl_callback*, uint32_t) { Of(data)->FrameDone(); }};
 
@@ -343,6 +382,28 @@ bool WaylandOutput::Connect(std::string* why_not) {
   }
   xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   buffers_.emplace(shm_);
+  if (!decorations_ && !OpenDecor()) {
+    *why_not = std::string("the compositor did not answer: ") + std::strerror(wl_display_get_error(display_));
+    return false;
+  }
+  return true;
+}
+
+// Without them the window is bare: it shows, but has no title bar to move it by.
+bool WaylandOutput::OpenDecor() {
+  std::string why_not;
+  decor_lib_ = LoadDecor(&why_not);
+  if (decor_lib_) {
+    decor_ = decor_lib_->libdecor_new(display_, &kDecorInterface);
+    if (!decor_) why_not = "libdecor_new failed";
+  }
+  // libdecor takes its globals, then its plugin's, as answers come, and decorates a
+  // frame only after:
+  // until then a frame has no toplevel to be made full screen.
+  if (decor_ && wl_display_roundtrip(display_) < 0) return false;
+  if (decor_ && wl_display_roundtrip(display_) < 0) return false;
+  if (!decor_ && !settings::Current().quiet)
+    std::fprintf(stderr, "quib: the Wayland window has no decorations: %s\n", why_not.c_str());
   return true;
 }
 
@@ -354,6 +415,7 @@ WaylandOutput::~WaylandOutput() {
   if (xkb_) xkb_context_unref(xkb_);
   if (!display_) return;
   if (!lost_) {
+    if (decor_) decor_lib_->libdecor_unref(decor_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     if (pointer_) wl_pointer_destroy(pointer_);
     if (seat_) wl_seat_destroy(seat_);
@@ -420,6 +482,31 @@ bool WaylandOutput::DispatchUntil(int64_t deadline_ns, Done done) {
 
 void WaylandOutput::Configure(uint32_t serial) {
   xdg_surface_ack_configure(xdg_surface_, serial);
+  ApplyConfigure();
+}
+
+// libdecor's configure: the content's size (none: the window's own choice) and state,
+// handed back with the size taken, by which the decorations are drawn around it.
+void WaylandOutput::DecorConfigure(libdecor_configuration* configuration) {
+  int w = 0, h = 0;
+  if (!decor_lib_->libdecor_configuration_get_content_size(configuration, frame_, &w, &h)) w = h = 0;
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  pending_fullscreen_ = decor_lib_->libdecor_configuration_get_window_state(configuration, &state) &&
+                        (state & LIBDECOR_WINDOW_STATE_FULLSCREEN);
+  pending_w_ = w;
+  pending_h_ = h;
+  libdecor_state* taken = decor_lib_->libdecor_state_new(w > 0 ? w : windowed_w_, h > 0 ? h : windowed_h_);
+  decor_lib_->libdecor_frame_commit(frame_, taken, configuration);
+  decor_lib_->libdecor_state_free(taken);
+  ApplyConfigure();
+}
+
+// The decorations changed and want the surface committed with them.
+void WaylandOutput::DecorCommit() {
+  if (surface_ && !lost_) wl_surface_commit(surface_);
+}
+
+void WaylandOutput::ApplyConfigure() {
   fullscreen_ = pending_fullscreen_;
   // No size: the window's own choice, its windowed size.
   const int w = pending_w_ > 0 ? pending_w_ : windowed_w_;
@@ -544,7 +631,9 @@ bool WaylandOutput::HandleKey(const KeyEvent& key) {
   return true;
 }
 
-void WaylandOutput::PointerEnter(uint32_t serial, wl_fixed_t x, wl_fixed_t y) {
+void WaylandOutput::PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+  // The decorations' own surfaces are libdecor's to answer.
+  if (surface != surface_) return;
   pointer_serial_ = serial;
   pointer_in_ = true;
   if (cursor_hidden_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
@@ -555,13 +644,17 @@ void WaylandOutput::PointerEnter(uint32_t serial, wl_fixed_t x, wl_fixed_t y) {
   woke_ = true;
 }
 
+void WaylandOutput::PointerLeave() { pointer_in_ = false; }
+
 void WaylandOutput::PointerMotion(wl_fixed_t x, wl_fixed_t y) {
+  if (!pointer_in_) return;
   pointer_x_ = wl_fixed_to_double(x);
   pointer_y_ = wl_fixed_to_double(y);
   PostMouse(WM_MOUSEMOVE);
 }
 
 void WaylandOutput::PointerButton(uint32_t button, uint32_t state) {
+  if (!pointer_in_) return;
   const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
   UINT message = 0;
   uint32_t flag = 0;
@@ -619,8 +712,7 @@ HRESULT WaylandOutput::SetMode(HWND window, const char* title, int width, int he
   windowed_w_ = std::max(1, multiple * width / scale);
   windowed_h_ = std::max(1, multiple * height / scale);
   MakeWindow();
-  if (!s.windowed) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
-  wl_surface_commit(surface_);
+  MapWindow(!s.windowed);
   if (!DispatchUntil(MonotonicNanoseconds() + int64_t{kConfigureWaitMs} * 1000000, [&] { return configured_; }))
     return DDERR_GENERIC;
   if (!configured_) {
@@ -636,6 +728,14 @@ HRESULT WaylandOutput::SetMode(HWND window, const char* title, int width, int he
 void WaylandOutput::MakeWindow() {
   surface_ = wl_compositor_create_surface(compositor_);
   wl_surface_add_listener(surface_, &kSurfaceListener, this);
+  configured_ = false;
+  whole_ = true;
+  if (decor_) {
+    frame_ = decor_lib_->libdecor_decorate(decor_, surface_, &kDecorFrameInterface, this);
+    decor_lib_->libdecor_frame_set_app_id(frame_, QUIB_APP_ID);
+    ShowTitle();
+    return;
+  }
   xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base_, surface_);
   xdg_surface_add_listener(xdg_surface_, &kXdgSurfaceListener, this);
   toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
@@ -647,13 +747,48 @@ void WaylandOutput::MakeWindow() {
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations_, toplevel_);
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
-  configured_ = false;
-  whole_ = true;
+}
+
+// The first commit, without a buffer, which the compositor answers with a configure.
+// libdecor makes the toplevel only when the frame is mapped: full screen is asked after.
+void WaylandOutput::MapWindow(bool fullscreen) {
+  if (frame_) {
+    decor_lib_->libdecor_frame_map(frame_);
+    if (fullscreen) SetFullscreen(true);
+  } else {
+    if (fullscreen) SetFullscreen(true);
+    wl_surface_commit(surface_);
+  }
+}
+
+void WaylandOutput::SetFullscreen(bool on) {
+  if (frame_) {
+    if (on) {
+      decor_lib_->libdecor_frame_set_fullscreen(frame_, nullptr);
+    } else {
+      decor_lib_->libdecor_frame_unset_fullscreen(frame_);
+    }
+  } else if (on) {
+    xdg_toplevel_set_fullscreen(toplevel_, nullptr);
+  } else {
+    xdg_toplevel_unset_fullscreen(toplevel_);
+  }
 }
 
 void WaylandOutput::RestoreMode() {
+  DropWindow();
+  dropped_by_hide_ = false;
+  visible_ = false;
+  pacer_.reset();
+  if (display_ && !lost_) wl_display_flush(display_);
+}
+
+// The window's objects, the decorations before the surface they hang on.
+void WaylandOutput::DropWindow() {
   if (frame_callback_) wl_callback_destroy(frame_callback_);
   frame_callback_ = nullptr;
+  if (frame_) decor_lib_->libdecor_frame_unref(frame_);
+  frame_ = nullptr;
   if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdg_surface_) xdg_surface_destroy(xdg_surface_);
@@ -665,10 +800,8 @@ void WaylandOutput::RestoreMode() {
   attached_ = nullptr;
   entered_.clear();
   configured_ = false;
-  visible_ = false;
   surface_w_ = surface_h_ = 0;
-  pacer_.reset();
-  if (display_ && !lost_) wl_display_flush(display_);
+  pointer_in_ = false;
 }
 
 HRESULT WaylandOutput::Present(const Frame& frame) {
@@ -792,8 +925,16 @@ void WaylandOutput::ScreenSize(int* width, int* height) {
 }
 
 void WaylandOutput::WindowVisible(bool visible) {
-  if (!surface_ || visible == visible_ || lost_) return;
+  if ((!surface_ && !dropped_by_hide_) || visible == visible_ || lost_) return;
   visible_ = visible;
+  if (visible && dropped_by_hide_) {
+    dropped_by_hide_ = false;
+    MakeWindow();
+    MapWindow(fullscreen_);
+    DispatchUntil(MonotonicNanoseconds() + int64_t{kConfigureWaitMs} * 1000000, [&] { return configured_; });
+    ShowBlack();
+    return;
+  }
   if (visible) {
     if (!configured_) {
       // Unmapped by a hide: the surface starts over with a commit without a buffer.
@@ -801,6 +942,15 @@ void WaylandOutput::WindowVisible(bool visible) {
       DispatchUntil(MonotonicNanoseconds() + int64_t{kConfigureWaitMs} * 1000000, [&] { return configured_; });
     }
     ShowBlack();
+    return;
+  }
+  if (frame_) {
+    // libdecor maps a frame once: a hidden one goes, and a show makes it anew.
+    const bool fullscreen = fullscreen_;
+    DropWindow();
+    fullscreen_ = fullscreen;
+    dropped_by_hide_ = true;
+    wl_display_flush(display_);
     return;
   }
   wl_surface_attach(surface_, nullptr, 0, 0);
@@ -813,19 +963,19 @@ void WaylandOutput::WindowVisible(bool visible) {
 }
 
 void WaylandOutput::ToggleFullscreen() {
-  if (!toplevel_) return;
-  if (fullscreen_) {
-    xdg_toplevel_unset_fullscreen(toplevel_);
-  } else {
-    xdg_toplevel_set_fullscreen(toplevel_, nullptr);
-  }
+  if (!toplevel_ && !frame_) return;
+  SetFullscreen(!fullscreen_);
   wl_display_flush(display_);
 }
 
 void WaylandOutput::ShowTitle() {
-  if (!toplevel_) return;
+  if (!toplevel_ && !frame_) return;
   const std::string shown = title_words_.empty() ? title_ : title_ + " \xe2\x80\x94 " + title_words_;  // an em dash
-  xdg_toplevel_set_title(toplevel_, shown.c_str());
+  if (frame_) {
+    decor_lib_->libdecor_frame_set_title(frame_, shown.c_str());
+  } else {
+    xdg_toplevel_set_title(toplevel_, shown.c_str());
+  }
   if (display_ && !lost_) wl_display_flush(display_);
 }
 
