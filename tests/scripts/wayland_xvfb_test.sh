@@ -49,8 +49,6 @@ captured_or_ended() {
 show() {
   local socket=$1 name=$2 windowed=$3 video=$4 capdir=$work/$2
   mkdir -p "$capdir"
-  # Weston's pointer to the middle first, where the window covers it.
-  xdotool mousemove 700 520 mousemove 720 540
   env -u DISPLAY ${plugin_dir:+LIBDECOR_PLUGIN_DIR="$plugin_dir"} WAYLAND_DISPLAY="$socket" QUIB_VIDEO="$video" \
     QUIB_WINDOWED="$windowed" QUIB_REFRESH=4 QUIB_CAPTURE="$capdir" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
@@ -130,6 +128,7 @@ for scale in 1 2; do
   start_weston "quib-$scale" --backend=x11-backend.so --use-pixman --scale="$scale" \
     --width=$((1440 / scale)) --height=$((1080 / scale))
   poll 10 output_window || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
+  pointer_into_output 720 540
 
   # SDL's window and quib's own output, each with libdecor's plugins and without.
   for run in plugins:window bare:window native-plugins:wayland native-bare:wayland; do

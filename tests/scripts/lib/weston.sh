@@ -55,3 +55,13 @@ output_window() {
   output=$(xwininfo -root -tree | awk '/"Weston Compositor - screen0"/ {print $1; exit}')
   [ -n "$output" ]
 }
+
+# pointer_into_output X Y: the X pointer out of weston's output window (its screen is
+# larger) and back in at (X, Y). Weston started under the pointer takes no motion
+# until the pointer enters its window, and draws its own where it started, at the
+# output's top left, over whatever window is placed there.
+pointer_into_output() {
+  local width height
+  read -r width height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  xdotool mousemove "$((width - 1))" "$((height - 1))" mousemove "$1" "$2"
+}
