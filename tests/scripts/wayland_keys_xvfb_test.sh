@@ -2,6 +2,7 @@
 # quib's own Wayland output (QUIB_VIDEO=wayland) in weston, keys pressed as a user
 # presses them (xdotool on weston's X window, which hands them to the focused
 # window), read back from the client's own protocol log (WAYLAND_DEBUG=client):
+#   - the pointer shows the cursor theme's arrow as it enters, hidden by the demo;
 #   - Pause holds the picture and says so in the title; F9 there moves the scale on
 #     ("scale integer"); F12 writes the screenshot into the pictures folder; Pause
 #     again goes on, the screenshot's note still in the title;
@@ -71,9 +72,16 @@ tail_has() {
 
 start_weston quib-keys --backend=x11-backend.so --use-pixman --width=1440 --height=1080
 poll 10 output_window || fail "weston's output window did not appear"
+pointer_into_output 720 540
 
 run keys
 asked keys "the first title" "set_title\(\"$title\"\)"
+# The pointer over the window: the theme's arrow as it enters, then none as the demo
+# hides it.
+arrow='wl_pointer@[0-9]+\.set_cursor\([0-9]+, wl_surface@[0-9]+, [0-9]+, [0-9]+\)'
+hidden='wl_pointer@[0-9]+\.set_cursor\([0-9]+, nil, 0, 0\)'
+asked keys "the pointer's arrow as it enters" "$arrow"
+asked keys "the pointer hidden by the demo" "$hidden"
 xdotool key Pause
 asked keys "Pause" "set_title\(\"$title $dash paused\"\)"
 wait_line keys '^quib: paused at frame [0-9]+'

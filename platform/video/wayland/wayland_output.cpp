@@ -23,6 +23,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@
 #include "video/title_feedback.h"
 #include "video/wayland/decor_library.h"
 #include "video/wayland/evdev_keys.h"
+#include "video/wayland/key_repeat.h"
 #include "video/wayland/shm_buffers.h"
 #include "video/window_module.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -99,6 +101,8 @@ class WaylandOutput final : public Output {
   void DecorCommit();
   void Keymap(uint32_t format, int fd, uint32_t size);
   void Key(uint32_t key, uint32_t state);
+  void KeyboardLeave() { repeat_.Stop(); }
+  void RepeatInfo(int32_t rate, int32_t delay_ms) { repeat_.SetRate(rate, delay_ms); }
   void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
   void PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
   void PointerLeave();
@@ -132,8 +136,14 @@ class WaylandOutput final : public Output {
   void ShowTitle();
   int BufferScale() const;
   void ToggleFullscreen();
+  // The key's event in the key map's terms, with the layout's letter and the
+  // modifiers held now.
+  KeyEvent EventOf(uint32_t key, bool down, bool repeat) const;
+  void RepeatIfDue();
   bool HandleKey(const KeyEvent& key);
   void PostMouse(UINT message);
+  // The pointer over the window: none, or the cursor theme's arrow.
+  void ShowPointer();
 
   OutputHost host_;
   wl_display* display_ = nullptr;
@@ -165,9 +175,13 @@ class WaylandOutput final : public Output {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;
   KeyRouter key_router_;
+  KeyRepeat repeat_;
   bool alt_ = false, ctrl_ = false, shift_ = false;
   uint32_t buttons_ = 0;  // MK_LBUTTON and the others, held now
   uint32_t pointer_serial_ = 0;
+  wl_cursor_theme* cursor_theme_ = nullptr;
+  int cursor_theme_scale_ = 0;
+  wl_surface* cursor_surface_ = nullptr;
   bool pointer_in_ = false;
   double pointer_x_ = 0, pointer_y_ = 0;  // surface coordinates
 
@@ -235,12 +249,12 @@ const wl_seat_listener kSeatListener = {
 const wl_keyboard_listener kKeyboardListener = {
     [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) { Of(data)->Keymap(format, fd, size); },
     [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-    [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+    [](void* data, wl_keyboard*, uint32_t, wl_surface*) { Of(data)->KeyboardLeave(); },
     [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { Of(data)->Key(key, state); },
     [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
       Of(data)->Modifiers(depressed, latched, locked, group);
     },
-    [](void*, wl_keyboard*, int32_t, int32_t) {}};
+    [](void* data, wl_keyboard*, int32_t rate, int32_t delay) { Of(data)->RepeatInfo(rate, delay); }};
 
 const wl_pointer_listener kPointerListener = {
     [](void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
@@ -416,6 +430,8 @@ WaylandOutput::~WaylandOutput() {
   if (!display_) return;
   if (!lost_) {
     if (decor_) decor_lib_->libdecor_unref(decor_);
+    if (cursor_surface_) wl_surface_destroy(cursor_surface_);
+    if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
     if (keyboard_) wl_keyboard_destroy(keyboard_);
     if (pointer_) wl_pointer_destroy(pointer_);
     if (seat_) wl_seat_destroy(seat_);
@@ -456,6 +472,12 @@ bool WaylandOutput::Dispatch(int timeout_ms) {
     wl_display_cancel_read(display_);
     return Lost();
   }
+  // A held key's next repeat ends the wait too.
+  if (repeat_.due_ns() >= 0) {
+    const int64_t left_ns = std::max<int64_t>(0, repeat_.due_ns() - MonotonicNanoseconds());
+    const int repeat_ms = static_cast<int>((left_ns + 999999) / 1000000);
+    if (timeout_ms < 0 || repeat_ms < timeout_ms) timeout_ms = repeat_ms;
+  }
   pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {host_.wake_fd, POLLIN, 0}};
   const int ready = poll(fds, host_.wake_fd >= 0 ? 2 : 1, timeout_ms);
   if (ready > 0 && fds[0].revents) {
@@ -463,7 +485,14 @@ bool WaylandOutput::Dispatch(int timeout_ms) {
   } else {
     wl_display_cancel_read(display_);
   }
-  return wl_display_dispatch_pending(display_) >= 0 || Lost();
+  if (wl_display_dispatch_pending(display_) < 0) return Lost();
+  RepeatIfDue();
+  return true;
+}
+
+void WaylandOutput::RepeatIfDue() {
+  uint32_t key = 0;
+  if (repeat_.Due(MonotonicNanoseconds(), &key) && HandleKey(EventOf(key, true, true))) woke_ = true;
 }
 
 template <typename Done>
@@ -589,6 +618,16 @@ void WaylandOutput::Modifiers(uint32_t depressed, uint32_t latched, uint32_t loc
 }
 
 void WaylandOutput::Key(uint32_t key, uint32_t state) {
+  const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  if (!down) {
+    repeat_.Release(key);
+  } else if (keymap_ && xkb_keymap_key_repeats(keymap_, key + 8)) {  // xkb's codes are evdev's moved by 8
+    repeat_.Press(key, MonotonicNanoseconds());
+  }
+  if (HandleKey(EventOf(key, down, false))) woke_ = true;
+}
+
+KeyEvent WaylandOutput::EventOf(uint32_t key, bool down, bool repeat) const {
   // The layout decides only which letter a key types: the key that types "a" is 'A'
   // (video/keys.h); the level without modifiers, so Shift or Ctrl change nothing.
   char letter = 0;
@@ -601,8 +640,7 @@ void WaylandOutput::Key(uint32_t key, uint32_t state) {
       if (upper >= XKB_KEY_A && upper <= XKB_KEY_Z) letter = static_cast<char>('A' + (upper - XKB_KEY_A));
     }
   }
-  if (HandleKey(KeyEvent{state == WL_KEYBOARD_KEY_STATE_PRESSED, false, EvdevUsage(key), letter, alt_, ctrl_, shift_}))
-    woke_ = true;
+  return KeyEvent{down, repeat, EvdevUsage(key), letter, alt_, ctrl_, shift_};
 }
 
 bool WaylandOutput::HandleKey(const KeyEvent& key) {
@@ -636,7 +674,8 @@ void WaylandOutput::PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_
   if (surface != surface_) return;
   pointer_serial_ = serial;
   pointer_in_ = true;
-  if (cursor_hidden_) wl_pointer_set_cursor(pointer_, serial, nullptr, 0, 0);
+  // Each enter wants its cursor set: until then the compositor shows what it likes.
+  ShowPointer();
   pointer_x_ = wl_fixed_to_double(x);
   pointer_y_ = wl_fixed_to_double(y);
   // The pointer came over the window: the window procedure decides the cursor.
@@ -683,10 +722,45 @@ void WaylandOutput::PostMouse(UINT message) {
 }
 
 void WaylandOutput::CursorVisible(bool visible) {
-  // Only hiding is done: the demo never shows the pointer again, and showing one
-  // would take a cursor theme.
+  // The demo hides it on every move: only a change is sent.
+  if (cursor_hidden_ == !visible) return;
   cursor_hidden_ = !visible;
-  if (cursor_hidden_ && pointer_ && pointer_in_) wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+  ShowPointer();
+}
+
+void WaylandOutput::ShowPointer() {
+  if (!pointer_ || !pointer_in_ || lost_) return;
+  if (cursor_hidden_) {
+    wl_pointer_set_cursor(pointer_, pointer_serial_, nullptr, 0, 0);
+    return;
+  }
+  // The desktop's theme and size (XCURSOR_THEME, XCURSOR_SIZE, as the toolkits read
+  // them), in the window's device pixels; libwayland-cursor has an arrow of its own
+  // where no theme is installed.
+  const int scale = BufferScale();
+  if (!cursor_theme_ || cursor_theme_scale_ != scale) {
+    if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
+    const char* size_text = std::getenv("XCURSOR_SIZE");
+    const int size = size_text && std::atoi(size_text) > 0 ? std::atoi(size_text) : 24;
+    cursor_theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), size * scale, shm_);
+    cursor_theme_scale_ = scale;
+  }
+  wl_cursor* cursor = nullptr;
+  for (const char* name : {"default", "left_ptr"}) {
+    if (!cursor && cursor_theme_) cursor = wl_cursor_theme_get_cursor(cursor_theme_, name);
+  }
+  if (!cursor || cursor->image_count == 0) return;
+  wl_cursor_image* image = cursor->images[0];
+  wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+  if (!buffer) return;
+  if (!cursor_surface_) cursor_surface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_set_buffer_scale(cursor_surface_, scale);
+  wl_surface_attach(cursor_surface_, buffer, 0, 0);
+  wl_surface_damage_buffer(cursor_surface_, 0, 0, static_cast<int32_t>(image->width),
+                           static_cast<int32_t>(image->height));
+  wl_surface_commit(cursor_surface_);
+  wl_pointer_set_cursor(pointer_, pointer_serial_, cursor_surface_, static_cast<int32_t>(image->hotspot_x) / scale,
+                        static_cast<int32_t>(image->hotspot_y) / scale);
 }
 
 HRESULT WaylandOutput::SetMode(HWND window, const char* title, int width, int height) {
