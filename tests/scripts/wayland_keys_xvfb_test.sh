@@ -10,9 +10,10 @@
 #     leaves it and draws 1280x960 (2x) ones;
 #   - Shift+F12 starts a clip ("recording" in the title), Shift+F12 again ends it;
 #   - Escape ends the run with status 0.
-# Then the compositor is killed (SIGKILL) while a clip records: the demo ends within
-# 10 s with status 1, one line saying the compositor went away, and the clip is
-# whole, every frame the frame captured at its time. Last, WAYLAND_DISPLAY naming no
+# Then the compositor is killed (SIGKILL) while a clip records, under quib's own
+# output and under SDL's Wayland driver: the demo ends within 10 s with status 1, one
+# line saying the compositor went away, and the clip is whole, every frame the frame
+# captured at its time. Last, WAYLAND_DISPLAY naming no
 # compositor: SDL's window on the X server, the reason on the line that names it.
 # labels: end-to-end window
 #   $1: the quib executable  $2: the source tree
@@ -119,27 +120,43 @@ end_quib keys 30
 
 # --- the compositor killed mid-run --------------------------------------------------
 
-if [ -x "$clip_check" ]; then
+# killed NAME LINE ENV...: a run recording a clip from its first frame (ENV choosing
+# the output) loses its compositor: it ends within 10 s with status 1, one line
+# matching LINE says why, and the clip is committed and whole.
+killed() {
+  local name=$1 why=$2
+  shift 2
   seen=0
-  # Recorded from the first frame on.
-  run lost QUIB_RECORD="$work/lost.apng"
-  poll 60 captured "$work/lost/frames" 40 || fail "lost: fewer than 40 frames shown in 60 s"
+  run "$name" QUIB_RECORD="$work/$name.apng" "$@"
+  poll 60 captured "$work/$name/frames" 40 || fail "$name: fewer than 40 frames shown in 60 s"
   kill -KILL "$weston_pid"
   wait "$weston_pid" 2>/dev/null
   weston_pid=
-  end_quib lost 10
-  said=$(grep -v '^\[' "$work/lost.err")
-  [ "$ended" = 1 ] && echo "ok: the compositor killed: status 1" || fail "the compositor killed: status $ended: $said"
-  gone_lines=$(grep -c '^quib: the Wayland compositor' <<<"$said")
-  [ "$gone_lines" = 1 ] && echo "ok: one line says why: $(grep '^quib: the Wayland compositor' <<<"$said")" ||
-    fail "the compositor killed: $gone_lines lines say why, not 1: $said"
-  grep -q "^quib: recorded [0-9]* frames into $work/lost.apng" <<<"$said" ||
-    fail "the compositor killed: the clip is not said to be committed: $said"
-  if out=$("$clip_check" "$work/lost.apng" "$work/lost/frames" 1 2>&1); then
-    echo "ok: the clip is whole, every frame the one captured at its time ($(head -1 <<<"$out"))"
+  end_quib "$name" 10
+  said=$(grep -v '^\[' "$work/$name.err")
+  [ "$ended" = 1 ] && echo "ok: $name: status 1" || fail "$name: status $ended: $said"
+  gone_lines=$(grep -c '^quib: .*Wayland compositor' <<<"$said")
+  if [ "$gone_lines" = 1 ] && grep -qE "$why" <<<"$said"; then
+    echo "ok: $name: one line says why: $(grep '^quib: .*Wayland compositor' <<<"$said")"
   else
-    fail "the clip after the compositor went: $out ($said)"
+    fail "$name: $gone_lines lines say the compositor went, wanted 1 /$why/: $said"
   fi
+  grep -q "^quib: recorded [0-9]* frames into $work/$name.apng" <<<"$said" ||
+    fail "$name: the clip is not said to be committed: $said"
+  if out=$("$clip_check" "$work/$name.apng" "$work/$name/frames" 1 2>&1); then
+    echo "ok: $name: the clip is whole, every frame the one captured at its time ($(head -1 <<<"$out"))"
+  else
+    fail "$name: the clip after the compositor went: $out ($said)"
+  fi
+}
+
+if [ -x "$clip_check" ]; then
+  killed lost '^quib: the Wayland compositor went away'
+  # SDL's own Wayland driver takes the lost connection as a quit: it must not pass
+  # for a close.
+  start_weston quib-sdl --backend=x11-backend.so --use-pixman --width=1440 --height=1080
+  killed lost-sdl '^quib: the connection to the Wayland compositor was lost$' \
+    WAYLAND_DISPLAY=quib-sdl QUIB_VIDEO=window SDL_VIDEODRIVER=wayland
 fi
 
 # --- a compositor that can't serve ----------------------------------------------------

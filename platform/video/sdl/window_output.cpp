@@ -22,6 +22,7 @@
 #include "video/sdl/choose_presenter.h"
 #include "video/sdl/event_fold.h"
 #include "video/sdl/keymap.h"
+#include "video/sdl/wayland_connection.h"
 #include "video/sdl/x11_connection.h"
 #include "video/sdl/x11_guarded_output.h"
 #include "video/sdl/x11_title.h"
@@ -51,12 +52,16 @@ std::string StartFailure(const char* call, int fault, const std::string& drivers
   return start_crash;
 }
 
+// The display server went away under the window (x11_connection.h,
+// wayland_connection.h): SDL's video may not be called again.
+bool DisplayLost() { return X11ConnectionLost() || WaylandConnectionLost(); }
+
 class WindowOutput final : public Output {
  public:
   explicit WindowOutput(const OutputHost& host) : host_(host), scale_(settings::Current().scale) {}
   ~WindowOutput() override {
     RestoreMode();
-    if (!X11ConnectionLost() && !X11WindowGone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!DisplayLost() && !X11WindowGone()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   const char* Name() const override { return "window"; }
@@ -162,6 +167,7 @@ HRESULT WindowOutput::OpenWindow(bool say_present) {
     return DDERR_GENERIC;
   }
   WatchX11Connection(window_);
+  WatchWaylandConnection(window_);
   SetTitleFeedback(title_words_);
   ShowIcon();
   std::string said;
@@ -239,8 +245,8 @@ void WindowOutput::ChooseWindowedSize(const SDL_Rect& usable) {
 }
 
 void WindowOutput::RestoreMode() {
-  if (X11ConnectionLost() || X11WindowGone()) {
-    // Without its X server SDL can take nothing down, and on a window another client
+  if (DisplayLost() || X11WindowGone()) {
+    // Without its X server (or compositor) SDL can take nothing down, and on a window another client
     // destroyed it would wait for ever for the window to unmap; the process is
     // ending anyway.
     if (presenter_) presenter_->Abandon();
@@ -248,6 +254,7 @@ void WindowOutput::RestoreMode() {
   }
   presenter_.reset();
   ForgetX11Window();
+  ForgetWaylandConnection();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   visible_ = false;
@@ -256,7 +263,7 @@ void WindowOutput::RestoreMode() {
 }
 
 HRESULT WindowOutput::Present(const Frame& frame) {
-  if (X11ConnectionLost()) lost_ = true;
+  if (DisplayLost()) lost_ = true;
   if (lost_ || !presenter_) return DDERR_SURFACELOST;
   if (X11WindowGone()) return DD_OK;  // destroyed by another client: the close is on its way
   redraw_ = false;
@@ -295,13 +302,14 @@ bool WindowOutput::Draw(const Frame& frame) {
 // The output is gone for good: this flip and every later one fail with
 // DDERR_SURFACELOST, which ends the demo with its flip message. Always false.
 bool WindowOutput::Lost(const char* call) {
-  if (call) Complain(call);
+  // A present that failed because the compositor went says that, not the call.
+  if (!TakeWaylandConnectionLost() && call) Complain(call);
   lost_ = true;
   return false;
 }
 
 void WindowOutput::PumpEvents(int timeout_ms) {
-  if (X11ConnectionLost()) {
+  if (DisplayLost()) {
     // No more host input; only a signal can still come.
     pollfd wake{host_.wake_fd, POLLIN, 0};
     if (timeout_ms != 0 && wake.fd >= 0) poll(&wake, 1, timeout_ms);
@@ -344,8 +352,12 @@ bool WindowOutput::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return HandleMouse(event);
     case SDL_WINDOWEVENT: return HandleWindowEvent(event.window);
-    case SDL_QUIT:  // a close request that names no window
+    case SDL_QUIT:  // a close request that names no window, or SDL's Wayland connection failed
       EndPause();
+      if (TakeWaylandConnectionLost()) {
+        Lost(nullptr);  // the next flip fails, and the demo ends with its message
+        return true;
+      }
       host_.Post(WM_CLOSE, 0, 0);
       return true;
     case SDL_RENDER_DEVICE_RESET:
@@ -494,7 +506,7 @@ void WindowOutput::LeaveFullscreenAsNewWindow() {
 }
 
 void WindowOutput::ShowMessageBox(const char* caption, const char* text) {
-  if (X11ConnectionLost()) return;  // the standard-error line is all there can be
+  if (DisplayLost()) return;  // the standard-error line is all there can be
   // Over the window when it can be seen; a hidden window would hide its box.
   SDL_Window* owner = visible_ && !X11WindowGone() ? window_ : nullptr;
   BoxSignalWatch watch(host_.wake_fd);  // a signal closes the box rather than wait for the user
@@ -515,7 +527,7 @@ void WindowOutput::ScreenSize(int* width, int* height) {
 }
 
 void WindowOutput::WindowVisible(bool visible) {
-  if (!window_ || visible == visible_ || X11ConnectionLost() || X11WindowGone()) return;
+  if (!window_ || visible == visible_ || DisplayLost() || X11WindowGone()) return;
   visible_ = visible;
   if (!visible) {
     SDL_HideWindow(window_);
@@ -529,7 +541,7 @@ void WindowOutput::WindowVisible(bool visible) {
 
 void WindowOutput::SetTitleFeedback(const std::string& words) {
   title_words_ = words;
-  if (!window_ || X11ConnectionLost() || X11WindowGone()) return;
+  if (!window_ || DisplayLost() || X11WindowGone()) return;
   if (words.empty()) {
     SetWindowTitle(window_, title_, title_);
     return;
@@ -538,7 +550,7 @@ void WindowOutput::SetTitleFeedback(const std::string& words) {
 }
 
 void WindowOutput::CursorVisible(bool visible) {
-  if (X11ConnectionLost()) return;
+  if (DisplayLost()) return;
   Ok(SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE), "SDL_ShowCursor");
 }
 
