@@ -92,6 +92,7 @@ void OnStop(int signal) {
     return;
   }
   first_signal = signal;
+  video::StopTakingFrames();
   first_signal_ns = MonotonicNs();
   signal_pending = 1;
   if (wake_pipe[1] >= 0) {

@@ -102,7 +102,7 @@ sleep 2; kill -TERM -- $pid -$pid; wait $pid; code=$?; args=--record-scale=4; ca
 # encoded committed.
 row "a second stop 3 s later commits what was encoded" 143 \
   "quib: showing nothing and running until stopped: Ctrl+C ends it
-quib: recorded * frames into c.webm; stopped again before it was finished, so it ends there" \
+quib: recorded * frames into c.webm; the stop could not wait for the rest, so it ends there" \
   'on 0; stopped 4 TERM 3 c.webm --record-scale=4'
 
 row "-q leaves recording's lines out" 0 "" 'quib -q --headless --frames=3 --record=q.gif'

@@ -47,6 +47,7 @@ std::atomic<int> worker_state{kNoWorker};
 std::atomic<void (*)(int)> hurried_end{nullptr};
 std::atomic<int> hurried_signal{0};
 std::atomic<int64_t> finish_deadline{0};  // CLOCK_MONOTONIC ns while the run's ending finishes a clip
+std::atomic<bool> stopping{false};        // a stop came: frames shown after it are not the clip's
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free &&
                   std::atomic<void (*)(int)>::is_always_lock_free,
               "a signal handler reads these");
@@ -196,6 +197,7 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
 
 bool Clip::Add(uint64_t frame_number, const Frame& frame) {
   if (failed()) return false;
+  if (started_ && stopping.load(std::memory_order_acquire)) return true;  // shown after the stop
   if (!started_) Start(frame, frame_number);
   if (failed()) return false;
   if (frame.width != params_.width || frame.height != params_.height) {
@@ -207,7 +209,11 @@ bool Clip::Add(uint64_t frame_number, const Frame& frame) {
     ++dropped_;
     return true;
   }
-  emptied_.wait(lock, [this] { return count_ < kQueuedFrames; });
+  // Headless the flip waits for the encoder, but not once a stop came: the clip ends
+  // with the frames shown before it, and the run's ending is not held up.
+  while (!emptied_.wait_for(lock, kHurryPoll, [this] { return count_ < kQueuedFrames; })) {
+    if (stopping.load(std::memory_order_acquire)) return true;
+  }
   Slot& slot = slots_[(head_ + count_) % kQueuedFrames];
   lock.unlock();
   // The slot is the flip's alone until it is counted in.
@@ -292,7 +298,7 @@ void Clip::EndHurried() {
     why = "no frame was encoded before the stop";
   } else if (file_.Commit(&why)) {
     std::fprintf(stderr,
-                 "quib: recorded %" PRIu64 " frames into %s; stopped again before it was finished, so it ends there\n",
+                 "quib: recorded %" PRIu64 " frames into %s; the stop could not wait for the rest, so it ends there\n",
                  written_, settings::Shown(shown()).c_str());
     hurried_end.load()(hurried_signal.load());
   }
@@ -510,6 +516,8 @@ bool HurryRecording(void (*end)(int), int signal) {
   if (worker_state.compare_exchange_strong(encoding, kHurried, std::memory_order_acq_rel)) return true;
   return encoding == kCommitting;
 }
+
+void StopTakingFrames() { stopping.store(true, std::memory_order_release); }
 
 bool ClipBeingEncoded() { return worker_state.load(std::memory_order_acquire) == kEncoding; }
 
