@@ -3,9 +3,9 @@
 # captured too, to hold the clip to) are stopped as users and machines stop them, by
 # SIGTERM, SIGINT or SIGHUP at 1, 4 and 8 s, by `timeout` (two signals at once), by a
 # signal to the process and its group at once, by a second stop 3 s after the first
-# while a slow clip is being finished, on two busy cores. Each clip decodes to its
-# last frame, holds as many frames as quib said it recorded, each close to the frame
-# captured at its time; a thread that can't be had is refused in one line, and -q
+# while a slow clip is being finished, on two busy cores and on two far busier ones.
+# Each clip decodes to its last frame, holds as many frames as quib said it recorded,
+# each close to the frame captured at its time; a thread that can't be had is refused in one line, and -q
 # leaves only errors.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end slow
@@ -79,9 +79,10 @@ ended="quib: showing nothing and running until stopped: Ctrl+C ends it
 quib: recorded * frames into c.webm*
 quib: headless run ended after * frames"
 # On two cores, each with a busy loop: a WebM four times the picture then takes some
-# seconds to finish, past the ending's own grace.
-cores=0,1
-[ "$(nproc)" -ge 2 ] || cores=0
+# seconds to finish, past the ending's own grace. The cores are the first two this
+# script may run on, so that a run confined to some cores stays on them.
+cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+core=${cores%%,*}
 for signal in TERM INT HUP; do
   for delay in 1 4 8; do
     row "SIG$signal at $delay s, WebM at scale 4 on two busy cores: the clip plays" 0 "$ended" \
@@ -90,6 +91,14 @@ for signal in TERM INT HUP; do
 done
 
 # timeout signals its child, then its whole group: the two are one stop.
+# Six busy loops on each: the encoder, far behind, has a whole queue to finish when
+# the stop comes, each frame of it the best part of a second, and none may be held
+# back unwritten when the bound comes.
+six=$cores
+for _ in 1 2 3 4 5; do six=$six,$cores; done
+row "SIGTERM at 4 s, WebM at scale 4 on two cores with six busy loops each: the clip plays" 0 "$ended" \
+  "on $six; stopped 4 TERM 0 c.webm --record-scale=4"
+
 row "timeout's two signals are one stop" 124 "${ended//c.webm/p.mp4}" \
   'on '$cores'; "${with[@]}" timeout 2 "$QUIB" --headless --capture=f --record=p.mp4 --record-scale=4 2>err
 code=$?; args=--record-scale=4; cat err >&2; plays p.mp4; exit $code'
@@ -97,13 +106,13 @@ row "the process and its group signalled at once" 0 "$ended" '
 on '$cores'; setsid "${with[@]}" "$QUIB" --headless --capture=f --record=c.webm --record-scale=4 2>err & pid=$!
 sleep 2; kill -TERM -- $pid -$pid; wait $pid; code=$?; args=--record-scale=4; cat err >&2; plays c.webm; exit $code'
 
-# One core shared with a busy loop: the clip takes well over 3 s to finish, so the
-# second stop comes while it is finished, and ends quib by the signal with what was
-# encoded committed.
+# One core shared with three busy loops: the clip takes well over 3 s to finish, so
+# the second stop comes while it is finished, and ends quib by the signal with what
+# was encoded committed.
 row "a second stop 3 s later commits what was encoded" 143 \
   "quib: showing nothing and running until stopped: Ctrl+C ends it
 quib: recorded * frames into c.webm; the stop could not wait for the rest, so it ends there" \
-  'on 0; stopped 4 TERM 3 c.webm --record-scale=4'
+  "on $core,$core,$core; stopped 4 TERM 3 c.webm --record-scale=4"
 
 row "-q leaves recording's lines out" 0 "" 'quib -q --headless --frames=3 --record=q.gif'
 row "-q keeps recording's errors" 2 "quib: --record=none/q.gif: No such file or directory" \

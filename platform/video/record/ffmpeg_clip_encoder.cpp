@@ -244,8 +244,12 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     lib_.av_dict_set(&options, "deadline", params_.live ? "realtime" : "good", 0);
     lib_.av_dict_set(&options, "cpu-used", params_.live ? "8" : "5", 0);
     lib_.av_dict_set(&options, "row-mt", "1", 0);
+    // No frames held back to look ahead, even where the flip waits: a stop's
+    // bounded finish then keeps every frame encoded by the bound, where libvpx's lag
+    // of 25 on a loaded machine had none out yet. The lag bought no bytes: 300
+    // frames at 4x are 816,208 bytes with it and without.
+    lib_.av_dict_set(&options, "lag-in-frames", "0", 0);
     if (params_.live) {
-      lib_.av_dict_set(&options, "lag-in-frames", "0", 0);
       lib_.av_dict_set(&options, "tile-columns", "2", 0);  // log2: four columns of 320 at 2x
       lib_.av_dict_set(&options, "tune-content", "screen", 0);
     }

@@ -60,9 +60,10 @@ int64_t MonotonicNs() {
 }
 
 bool Hurried() { return worker_state.load(std::memory_order_acquire) == kHurried; }
-bool PastDeadline() {
+// Past the finishing bound, less seconds_early.
+bool PastDeadline(int seconds_early = 0) {
   const int64_t deadline = finish_deadline.load(std::memory_order_acquire);
-  return deadline != 0 && MonotonicNs() > deadline;
+  return deadline != 0 && MonotonicNs() > deadline - int64_t{seconds_early} * 1000000000;
 }
 
 ClipFormat ClipFormatOf(settings::RecordFormat format) {
@@ -251,18 +252,22 @@ void Clip::Encode(std::unique_ptr<ClipEncoder>* encoder, const Slot& slot) {
 
 void Clip::Work() {
   std::unique_ptr<ClipEncoder> encoder;
+  uint64_t fed = 0;  // frames given to the encoder
   while (true) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!filled_.wait_for(lock, kHurryPoll, [this] { return count_ > 0 || closing_ || Hurried(); })) {
     }
     if (count_ == 0 || Hurried()) break;  // closing with everything encoded, or a stop that can't wait
-    if (closing_ && PastDeadline()) {     // the rest is left out: the clip ends where it is
+    // An encoder holding frames back needs the bound's last seconds to write them.
+    const bool holds = encoder && encoder->FramesWritten() < fed;
+    if (closing_ && PastDeadline(holds ? kDrainSeconds : 0)) {  // the rest is left out: the clip ends there
       cut_short_ = true;
       break;
     }
     const Slot& slot = slots_[head_];
     lock.unlock();
     if (!failed()) Encode(&encoder, slot);
+    ++fed;
     lock.lock();
     head_ = (head_ + 1) % kQueuedFrames;
     --count_;
@@ -271,8 +276,9 @@ void Clip::Work() {
   }
   // What the encoder still holds is written only while there is time for it.
   const auto in_time = [this] {
-    if (Hurried() || PastDeadline()) cut_short_ = true;
-    return !cut_short_;
+    if (!Hurried() && !PastDeadline()) return true;
+    cut_short_ = true;
+    return false;
   };
   std::string error;
   if (encoder && !failed()) {

@@ -19,6 +19,11 @@ namespace video {
 // How long a clip may take to be finished once the run ends: past it, the frames
 // encoded so far are committed as a shorter clip, and the line says so.
 constexpr int kFinishBoundSeconds = 10;
+// The last seconds of that bound are the encoder's own where it holds frames back
+// to look ahead (x264's lookahead): no frame is given it then, and what it holds is
+// written out. Without them a slow encoder still filling its lookahead when the
+// bound came would leave a clip of no frame.
+constexpr int kDrainSeconds = 4;
 
 // QUIB_RECORD: checks the folder and the name, loads the encoder and starts its
 // thread before anything starts; the clip begins with the first frame shown. named
