@@ -39,5 +39,4 @@ extern "C" __attribute__((visibility("default"))) video::Output* quib_open_stub_
 }
 
 // The stamp the loader holds to its own build's (video/window_module.h).
-extern "C" __attribute__((visibility("default"))) const video::ModuleStamp quib_module_stamp = {
-    video::kModuleAbi, sizeof(video::OutputHost), sizeof(video::Frame), QUIB_MODULE_VERSION};
+extern "C" __attribute__((visibility("default"))) const video::ModuleStamp quib_module_stamp = QUIB_MODULE_STAMP;

@@ -3,6 +3,7 @@
 #include "video/window_module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -53,7 +54,13 @@ Loaded Load(std::string_view output) {
     }
     const auto* stamp = static_cast<const ModuleStamp*>(dlsym(module, kModuleStampName));
     if (!stamp) return Foreign(candidate, std::string("it has no ") + kModuleStampName);
-    const std::string differs = StampDiffers(*stamp);
+    // Another ABI's stamp may be shorter: no more bytes are read than the symbol has.
+    Dl_info info;
+    void* entry_of_symbol = nullptr;  // the ElfW(Sym) of the stamp
+    size_t bytes = sizeof(ModuleStamp);
+    if (dladdr1(stamp, &info, &entry_of_symbol, RTLD_DL_SYMENT) && entry_of_symbol)
+      bytes = static_cast<const ElfW(Sym)*>(entry_of_symbol)->st_size;
+    const std::string differs = StampDiffers(*stamp, bytes);
     if (!differs.empty()) return Foreign(candidate, differs);
     void* entry = dlsym(module, entry_name.c_str());
     if (!entry) return Foreign(candidate, "it has no " + entry_name);
@@ -77,15 +84,22 @@ std::string ModuleFile(std::string_view output) { return "quib-" + std::string(o
 std::string ModuleEntryName(std::string_view output) { return "quib_open_" + std::string(output) + "_output"; }
 std::string ForeignModule() { return FirstForeign(); }
 
-std::string StampDiffers(const ModuleStamp& stamp) {
-  const std::string version(stamp.version, strnlen(stamp.version, sizeof stamp.version));
+std::string StampDiffers(const ModuleStamp& stamp, size_t bytes) {
+  if (bytes < sizeof stamp.abi) return "its stamp is " + std::to_string(bytes) + " bytes";
   if (stamp.abi != kModuleAbi)
     return "its ABI is " + std::to_string(stamp.abi) + ", this quib's " + std::to_string(kModuleAbi);
+  if (bytes != sizeof stamp)
+    return "its stamp is " + std::to_string(bytes) + " bytes, this quib's " + std::to_string(sizeof stamp);
+  const std::string version(stamp.version, strnlen(stamp.version, sizeof stamp.version));
   if (stamp.host_size != sizeof(OutputHost) || stamp.frame_size != sizeof(Frame))
     return "its records are of another size (OutputHost " + std::to_string(stamp.host_size) + ", Frame " +
            std::to_string(stamp.frame_size) + " bytes; this quib's " + std::to_string(sizeof(OutputHost)) + " and " +
            std::to_string(sizeof(Frame)) + ")";
   if (version != QUIB_MODULE_VERSION) return "its version is " + version + ", this quib's " QUIB_MODULE_VERSION;
+  const std::string shared(stamp.shared, strnlen(stamp.shared, sizeof stamp.shared));
+  if (shared != QUIB_SHARED_HEADERS_ID)
+    return "it was built from other headers (their id " + settings::Shown(shared) +
+           ", this quib's " QUIB_SHARED_HEADERS_ID ")";
   return {};
 }
 

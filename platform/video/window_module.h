@@ -4,12 +4,14 @@
 // brings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shared_headers_id.h"  // QUIB_SHARED_HEADERS_ID, made by the build
 #include "video/output.h"
 
 namespace video {
@@ -22,19 +24,31 @@ std::string ModuleEntryName(std::string_view output);  // "quib_open_window_outp
 
 // What a module carries beside its entry, quib_module_stamp, and the executable
 // holds to its own before anything of the module is called: a module of another
-// build's interfaces would crash in the first call that crosses between them.
+// build's interfaces would crash in the first call that crosses between them, or
+// worse, run on with a Settings, a Pacer or a KeyRouter laid out otherwise.
+//
+// What crosses is whatever the layer's headers declare: the module is compiled
+// against them and calls the executable's code on their types, so `shared` is an
+// id of those headers' text (cmake/shared_headers_id.cmake), not a list of sizes
+// kept by hand: a field added, moved or retyped in any of them, or an inline
+// function or constant changed, gives another id, with nothing to remember.
 struct ModuleStamp {
   uint32_t abi;         // kModuleAbi when it was built
   uint32_t host_size;   // sizeof(OutputHost)
   uint32_t frame_size;  // sizeof(Frame)
   char version[24];     // the project's version
+  char shared[20];      // QUIB_SHARED_HEADERS_ID: the shared headers it was built from
 };
-// Raised with every change to Output, OutputHost, Frame or what a module calls of
-// the executable.
-inline constexpr uint32_t kModuleAbi = 1;
+// Raised with every change to the stamp itself or to what a module calls of the
+// executable by name; a change to the shared headers is in the id.
+inline constexpr uint32_t kModuleAbi = 2;
+// This build's stamp, which each module defines as quib_module_stamp.
+#define QUIB_MODULE_STAMP \
+  { video::kModuleAbi, sizeof(video::OutputHost), sizeof(video::Frame), QUIB_MODULE_VERSION, QUIB_SHARED_HEADERS_ID }
 inline constexpr const char kModuleStampName[] = "quib_module_stamp";
-// Why a module with this stamp is not this build's, or empty when it is.
-std::string StampDiffers(const ModuleStamp& stamp);
+// Why a module with this stamp, its symbol `bytes` long, is not this build's, or
+// empty when it is. Only the ABI is read of a stamp of another size.
+std::string StampDiffers(const ModuleStamp& stamp, size_t bytes = sizeof(ModuleStamp));
 
 // The folders a module is looked for in, in turn: the executable's own, then where
 // installation puts modules from there (QUIB_WINDOW_MODULE_FROM_BIN). Empty, with

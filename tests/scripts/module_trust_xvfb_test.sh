@@ -2,8 +2,11 @@
 # The window module is quib's own or none: found only beside the executable's own
 # path (from /proc, else from the path it was started by when that is absolute and
 # is this program), never by a bare name, LD_LIBRARY_PATH or the current folder; and
-# held to the executable's ABI, record sizes and version before anything of it is
-# called. A module that is not this build's is refused in one line, status 2.
+# held to the executable's ABI, stamp size, record sizes, version and the id of the
+# headers both are built from before anything of it is called: a module built from
+# a tree with two fields added at the front of settings::Settings carries another id
+# (made by the build's own cmake/shared_headers_id.cmake from such a tree). A module
+# that is not this build's is refused in one line, status 2.
 # Modules planted by a row say so in a file when they are loaded or called.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window
@@ -23,25 +26,30 @@ cc=$(command -v cc || command -v gcc || command -v clang)
 #   PLACE   beside: MODULE beside a copy of quib, which is started from its folder;
 #           cwd: in ../lib/quib of that folder, /proc hidden; ld-path: in a folder of
 #           LD_LIBRARY_PATH, /proc hidden (the copy's own module beside it in both)
-#   MODULE  real, or a planted one: abi-0, no-stamp, old-version, no-entry, sizes
+#   MODULE  real, or a planted one: abi-0, no-stamp, old-version, no-entry, sizes,
+#           other-headers (built from the changed tree), short-stamp (this ABI, a
+#           stamp without the headers' id)
 #   START   absolute (by its whole path), relative (./quib), or lying (execve given
 #           ./quib, argv[0] an absolute path to another program)
 #   WANT    0, or the end of the line that refuses it (status 2)
 rows=(
   "real-beside          beside   real         absolute  0"
-  "abi-beside           beside   abi-0        absolute  its ABI is 0, this quib's 1"
+  "abi-beside           beside   abi-0        absolute  its ABI is 0, this quib's OURS"
   "no-stamp-beside      beside   no-stamp     absolute  it has no quib_module_stamp"
   "old-version-beside   beside   old-version  absolute  its version is 0.0.1, this quib's VERSION"
   "sizes-beside         beside   sizes        absolute  its records are of another size (OutputHost 1, Frame 2 bytes; this quib's HOST and FRAME)"
   "no-entry-beside      beside   no-entry     absolute  it has no quib_open_window_output"
+  "other-headers-beside beside   other-headers absolute it was built from other headers (their id OTHER, this quib's SHARED)"
+  "short-stamp-beside   beside   short-stamp  absolute  its stamp is 36 bytes, this quib's 56"
   "cwd-absolute         cwd      no-stamp     absolute  0"
   "cwd-relative         cwd      no-stamp     relative  the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
   "cwd-lying            cwd      no-stamp     lying     the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
   "ld-path-relative     ld-path  no-stamp     relative  the window module can't be looked for: no /proc/self/exe, and the path it was started by is not an absolute path to it"
 )
 
-# The real module's stamp: its ABI, the sizes of its records, its version.
-read -r abi host frame version < <(python3 - "$module" <<'EOF'
+# The real module's stamp: its ABI, the sizes of its records, its version, its
+# headers' id.
+read -r abi host frame version shared < <(python3 - "$module" <<'EOF'
 import struct, subprocess, sys
 path = sys.argv[1]
 data = open(path, "rb").read()
@@ -54,21 +62,42 @@ for i in range(phnum):
     if kind == 1 and vaddr <= address < vaddr + filesz:
         at = address - vaddr + offset
         abi, host, frame = struct.unpack_from("<III", data, at)
-        print(abi, host, frame, data[at + 12:at + 36].split(b"\0")[0].decode())
+        print(abi, host, frame, data[at + 12:at + 36].split(b"\0")[0].decode(),
+              data[at + 36:at + 56].split(b"\0")[0].decode())
 EOF
 )
-[ -n "$version" ] || { echo "FAIL: no stamp in $module"; exit 1; }
+[ -n "$shared" ] || { echo "FAIL: no stamp with a headers' id in $module"; exit 1; }
+
+# headers_id FOLDER: the id the build gives the layer's headers in FOLDER.
+headers_id() {
+  cmake -DROOT="$1" -DOUT="$work/id.h" -P "$top/cmake/shared_headers_id.cmake" &&
+    sed -nE 's/^#define QUIB_SHARED_HEADERS_ID "(.*)"$/\1/p' "$work/id.h"
+}
+need cmake cmake
+top=$2
+cp -r "$top/platform" "$work/tree"
+[ "$(headers_id "$work/tree")" = "$shared" ] ||
+  { echo "FAIL: the headers' id of the tree is not the module's $shared: not the build's way of making it"; exit 1; }
+# Two fields at the front of settings::Settings.
+sed -i 's/^struct Settings {$/&\n  int added_first = 0;\n  double added_second = 0;/' "$work/tree/settings/settings.h"
+grep -q added_second "$work/tree/settings/settings.h" || { echo "FAIL: struct Settings not found to change"; exit 1; }
+other=$(headers_id "$work/tree")
+[ -n "$other" ] && [ "$other" != "$shared" ] || { echo "FAIL: the changed tree's headers' id is $other"; exit 1; }
 
 # plant KIND PATH: a module of that kind at PATH.
 plant() {
   local kind=$1 path=$2 defines=()
+  local a=$abi h=$host f=$frame v=$version id=$shared entry=-DENTRY
   case "$kind" in
-    abi-0) defines=(-DSTAMP -DENTRY -DABI=0 -DHOST="$host" -DFRAME="$frame" -DVERSION="\"$version\"") ;;
-    no-stamp) defines=(-DENTRY) ;;
-    old-version) defines=(-DSTAMP -DENTRY -DABI="$abi" -DHOST="$host" -DFRAME="$frame" -DVERSION='"0.0.1"') ;;
-    sizes) defines=(-DSTAMP -DENTRY -DABI="$abi" -DHOST=1 -DFRAME=2 -DVERSION="\"$version\"") ;;
-    no-entry) defines=(-DSTAMP -DABI="$abi" -DHOST="$host" -DFRAME="$frame" -DVERSION="\"$version\"") ;;
+    abi-0) a=0 ;;
+    old-version) v=0.0.1 ;;
+    sizes) h=1 f=2 ;;
+    no-entry) entry= ;;
+    other-headers) id=$other ;;
+    short-stamp) id= ;;
   esac
+  defines=(-DSTAMP ${entry:+"$entry"} -DABI="$a" -DHOST="$h" -DFRAME="$f" -DVERSION="\"$v\"" ${id:+-DSHARED="\"$id\""})
+  [ "$kind" = no-stamp ] && defines=(-DENTRY)
   mkdir -p "$(dirname "$path")"
   "$cc" -shared -fPIC -o "$path" "${defines[@]}" -x c - <<'EOF' || { echo "FAIL: the $kind module did not build"; exit 1; }
 #include <stdint.h>
@@ -80,8 +109,13 @@ static void Mark(const char* what) {
 }
 __attribute__((constructor)) static void Loaded(void) { Mark("loaded"); }
 #ifdef STAMP
+#ifdef SHARED
+struct Stamp { uint32_t abi, host_size, frame_size; char version[24]; char shared[20]; };
+const struct Stamp quib_module_stamp = {ABI, HOST, FRAME, VERSION, SHARED};
+#else
 struct Stamp { uint32_t abi, host_size, frame_size; char version[24]; };
 const struct Stamp quib_module_stamp = {ABI, HOST, FRAME, VERSION};
+#endif
 #endif
 #ifdef ENTRY
 void* quib_open_window_output(const void* host, void* why_not) {
@@ -110,9 +144,12 @@ start_x
 
 for row in "${rows[@]}"; do
   read -r name place kind start want <<<"$row"
+  want=${want//OURS/$abi}
   want=${want//VERSION/$version}
   want=${want//HOST/$host}
   want=${want//FRAME/$frame}
+  want=${want//OTHER/$other}
+  want=${want//SHARED/$shared}
   before=$failures
   if [ "$place" != beside ] && [ -z "$hide_proc" ]; then
     echo "skip: $name: hiding /proc needs a mount namespace (root, or user namespaces)"

@@ -629,5 +629,4 @@ extern "C" __attribute__((visibility("default"))) video::Output* quib_open_windo
 }
 static_assert(std::is_same_v<decltype(&quib_open_window_output), video::ModuleEntry>);
 // What the executable holds to its own before it calls the entry.
-extern "C" __attribute__((visibility("default"))) const video::ModuleStamp quib_module_stamp = {
-    video::kModuleAbi, sizeof(video::OutputHost), sizeof(video::Frame), QUIB_MODULE_VERSION};
+extern "C" __attribute__((visibility("default"))) const video::ModuleStamp quib_module_stamp = QUIB_MODULE_STAMP;
