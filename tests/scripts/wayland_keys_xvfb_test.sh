@@ -9,7 +9,9 @@
 #   - Alt+Enter asks for full screen and draws 1440x1080 buffers, Alt+Enter again
 #     leaves it and draws 1280x960 (2x) ones;
 #   - Shift+F12 starts a clip ("recording" in the title), Shift+F12 again ends it;
-#   - Escape ends the run with status 0.
+#   - Escape ends the run with status 0;
+#   - a run mapped full screen: Alt+Enter gives a window weston places whole on the
+#     screen, libdecor's title bar above the picture.
 # Then the compositor is killed (SIGKILL) while a clip records, under quib's own
 # output and under SDL's Wayland driver: the demo ends within 10 s with status 1, one
 # line saying the compositor went away, and the clip is whole, every frame the frame
@@ -31,6 +33,10 @@ need xdotool xdotool
 [ -f "$(dirname "$quib")/quib-wayland.so" ] || skip "no quib-wayland.so: the build found no Wayland libraries"
 # shellcheck source=lib/weston.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weston.sh"
+# shellcheck source=lib/pictures.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/pictures.sh"
+lib=$(dirname "${BASH_SOURCE[0]}")/lib
+for tool in import convert; do need "$tool" imagemagick; done
 
 title="Quib Is Best"
 dash=$'\u2014'
@@ -117,6 +123,44 @@ xdotool key Escape
 end_quib keys 30
 [ "$ended" = 0 ] && echo "ok: Escape ended the run with status 0" ||
   fail "Escape: status $ended: $(grep -v '^\[' "$work/keys.err")"
+
+# --- out of a full screen it was mapped in ------------------------------------------
+
+# Mapped full screen, the window had no place of its own: weston left it at the
+# screen's corner, libdecor's title bar above it off the screen. Alt+Enter makes it
+# again as a window, which weston places whole on the screen, title bar and all.
+seen=0
+run placed QUIB_WINDOWED=0
+asked placed "mapped full screen" "xdg_toplevel@[0-9]+\.set_fullscreen"
+asked placed "its full screen's buffers" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1440, 1080, 5760, 1\)"
+xdotool key alt+Return
+# (Or left, where a buffer was shown before weston made it full screen: weston placed
+# it then, and gives it that place back.)
+asked placed "Alt+Enter" "get_toplevel\(new id xdg_toplevel@[0-9]+\)|unset_fullscreen\(\)"
+asked placed "a window's buffers" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1280, 960, 5120, 1\)"
+# placed_shown: weston shows the picture with a title bar above it, whole on the
+# screen, in a shot taken with the demo stopped (SIGSTOP) on a captured frame; the
+# demo goes on when not. The decorations show with the window's next commit.
+placed_shown() {
+  local x y
+  kill -STOP "$quib_pid"
+  shoot placed "$work/placed/frames" "$output"
+  mapfile -t frames < <(shot_frames "$work/placed/frames")
+  if read -r x y _ _ < <(python3 "$lib/find_picture.py" "$work/placed.png" 2 "${frames[@]}" 2>"$work/placed.find"); then
+    read -r bar top < <(python3 "$lib/title_bar.py" "$work/placed.png" "$x" "$y" 1280)
+    seen_placed="the picture at ($x, $y), $bar rows above it$([ "$top" = 1 ] || echo ", up to the screen's edge")"
+    [ "$top" = 1 ] && [ "$bar" -ge 10 ] && return 0
+  else
+    seen_placed=$(cat "$work/placed.find")
+  fi
+  kill -CONT "$quib_pid"
+  return 1
+}
+seen_placed=
+poll 20 placed_shown && echo "ok: placed: $seen_placed" || fail "placed: $seen_placed"
+kill -KILL "$quib_pid"
+wait "$quib_pid" 2>/dev/null
+quib_pid=
 
 # --- the compositor killed mid-run --------------------------------------------------
 

@@ -166,6 +166,7 @@ class WaylandOutput final : public Output {
   libdecor* decor_ = nullptr;
   libdecor_frame* frame_ = nullptr;        // in place of xdg_surface_ and toplevel_ when decor_ is
   bool dropped_by_hide_ = false;           // the decorated window went with a hide, and comes back with a show
+  bool placed_ = false;                    // a buffer was shown as a window: the compositor placed it
   wl_callback* frame_callback_ = nullptr;  // asked with the last commit, not yet done
   std::optional<ShmBuffers> buffers_;
   ShmBuffer* attached_ = nullptr;  // the buffer last committed
@@ -852,6 +853,7 @@ void WaylandOutput::SetFullscreen(bool on) {
 void WaylandOutput::RestoreMode() {
   DropWindow();
   dropped_by_hide_ = false;
+  placed_ = false;
   visible_ = false;
   pacer_.reset();
   if (display_ && !lost_) wl_display_flush(display_);
@@ -872,6 +874,7 @@ void WaylandOutput::DropWindow() {
   xdg_surface_ = nullptr;
   surface_ = nullptr;
   attached_ = nullptr;
+  attached_scale_ = 1;  // a new surface's
   entered_.clear();
   configured_ = false;
   surface_w_ = surface_h_ = 0;
@@ -941,6 +944,7 @@ void WaylandOutput::Commit(ShmBuffer* buffer, const PixelRect& damage) {
   frame_callback_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_callback_, &kFrameListener, this);
   wl_surface_commit(surface_);
+  if (!fullscreen_) placed_ = true;
   ShmBuffers::Held(buffer);
   attached_ = buffer;
   wl_display_flush(display_);
@@ -1038,6 +1042,16 @@ void WaylandOutput::WindowVisible(bool visible) {
 
 void WaylandOutput::ToggleFullscreen() {
   if (!toplevel_ && !frame_) return;
+  if (fullscreen_ && frame_ && !placed_) {
+    // Mapped full screen, the window has no place of its own: weston leaves it at the
+    // screen's corner, libdecor's title bar above it off the screen, where it can't
+    // be moved. Made again as a window, it is placed as any new one.
+    DropWindow();
+    MakeWindow();
+    MapWindow(false);
+    DispatchUntil(MonotonicNanoseconds() + int64_t{kConfigureWaitMs} * 1000000, [&] { return configured_; });
+    return;
+  }
   SetFullscreen(!fullscreen_);
   wl_display_flush(display_);
 }
