@@ -2,7 +2,9 @@
 # What quib's own Wayland output costs, under weston (x11 back end in Xvfb, pixman
 # renderer), against the floor and against quib on X11. Interleaved, ROUNDS (3)
 # times, each run SECONDS (10) long after 2 s to settle:
-#   - quib, QUIB_VIDEO=wayland, windowed 2x (1280x960) and full screen (1440x1080);
+#   - quib, QUIB_VIDEO=wayland, windowed 2x (1280x960) and full screen (1440x1080),
+#     and windowed then minimised by its title bar's button (libdecor's cairo
+#     plugin): a window weston does not show, which should cost nothing;
 #   - bench/wayland/minimal_shm_client.c, built here: a 1280x960 xdg-shell window, a
 #     moving 640x480 palette picture looked up and enlarged into one of two wl_shm
 #     buffers at each frame callback, the whole buffer damaged;
@@ -41,19 +43,50 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) processors: $(gre
 . "$top/tests/scripts/lib/weston.sh"
 start_x 1600x1200
 start_weston quib-bench --backend=x11-backend.so --use-pixman --width=1440 --height=1080
+poll 10 output_window || { echo "weston's output window did not appear"; exit 1; }
+pointer_into_output 720 540
+need xdotool xdotool
+need import imagemagick
+
+# minimise: clicks the minimise button of the window on weston's output until no
+# title bar is shown (a click the busy client takes late, or as the one that focuses
+# it, is made again: three at most); status 1, saying why, when there is none to
+# click or the window stays.
+minimise() {
+  local at try
+  for try in 1 2 3; do
+    import -window "$output" "$work/minimise.png"
+    at=$(python3 "$top/bench/wayland/minimise_button.py" "$work/minimise.png" 1) || return 1
+    xdotool mousemove "${at% *}" "${at#* }" click 1
+    poll 3 minimised && return 0
+  done
+  echo "the window is still shown after $try clicks on its minimise button at $at"
+  return 1
+}
+minimised() {
+  import -window "$output" "$work/minimised.png"
+  ! python3 "$top/bench/wayland/minimise_button.py" "$work/minimised.png" 1 2>/dev/null >/dev/null
+}
 
 # ticks PID: the process's user and system CPU so far, in clock ticks.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 
-# measure NAME SERVERS COMMAND...: runs COMMAND, and over SECONDS after 2 s the CPU
-# seconds a second of it and of it with the SERVERS (pids), appended to $work/NAME.
+# measure NAME SERVERS COMMAND...: runs COMMAND, and over SECONDS after 2 s (and
+# $settle, when set, which may refuse the run) the CPU seconds a second of it and of
+# it with the SERVERS (pids), appended to $work/NAME.
 measure() {
   local name=$1 servers=$2 pid c0 s0 c1 s1 server
   shift 2
   "$@" >/dev/null 2>"$work/$name.err" &
   pid=$!
   sleep 2
+  if ! ${settle:-true}; then
+    echo "  $name: not measured"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+    return
+  fi
   c0=$(ticks "$pid") s0=0
   for server in $servers; do s0=$((s0 + $(ticks "$server"))); done
   sleep "$seconds"
@@ -69,25 +102,28 @@ measure() {
 wayland=(env -u DISPLAY WAYLAND_DISPLAY=quib-bench)
 
 # flips NAME COMMAND...: the surface commits a second of COMMAND's 5 s after 2 s to
-# settle, counted from its own protocol log (WAYLAND_DEBUG=client), in a run of its
-# own: the log costs, so no CPU is measured there.
+# settle (and $settle, when set), counted from its own protocol log
+# (WAYLAND_DEBUG=client), in a run of its own: the log costs, so no CPU is measured there.
 flips() {
-  local name=$1 pid
+  local name=$1 pid from
   shift
   WAYLAND_DEBUG=client "$@" >/dev/null 2>"$work/$name.log" &
   pid=$!
-  sleep 7
+  sleep 2
+  if ${settle:-true}; then
+    from=$(($(wc -c <"$work/$name.log") + 1))
+    sleep 5
+    tail -c +"$from" "$work/$name.log" | awk '/ wl_surface@[0-9]+\.commit\(\)/ { n++ } END { printf "%.1f\n", n / 5 }' \
+      >"$work/$name.flips"
+  fi
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
-  awk '/^\[ *[0-9.]+\]/ { t = $0; sub(/^\[ */, "", t); sub(/\].*/, "", t); t += 0
-         if (first == "") first = t
-         if (t >= first + 2000 && t < first + 7000 && / wl_surface@[0-9]+\.commit\(\)/) n++ }
-       END { printf "%.1f\n", n / 5 }' "$work/$name.log" >"$work/$name.flips"
 }
 flips native-windowed "${wayland[@]}" QUIB_VIDEO=wayland QUIB_WINDOWED=1 "$quib"
 flips native-full-screen "${wayland[@]}" QUIB_VIDEO=wayland "$quib"
 flips minimal "${wayland[@]}" "$work/minimal-shm-client" 1280 960 10
 flips sdl-windowed "${wayland[@]}" QUIB_VIDEO=window QUIB_WINDOWED=1 "$quib"
+settle=minimise flips native-minimised "${wayland[@]}" QUIB_VIDEO=wayland QUIB_WINDOWED=1 "$quib"
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds"
   measure native-windowed "$weston_pid $xvfb_pid" "${wayland[@]}" QUIB_VIDEO=wayland QUIB_WINDOWED=1 "$quib"
@@ -95,6 +131,8 @@ for round in $(seq "$rounds"); do
   measure x11-windowed "$xvfb_pid" env QUIB_VIDEO=window QUIB_PRESENT=surface QUIB_WINDOWED=1 "$quib"
   measure native-full-screen "$weston_pid $xvfb_pid" "${wayland[@]}" QUIB_VIDEO=wayland "$quib"
   measure sdl-windowed "$weston_pid $xvfb_pid" "${wayland[@]}" QUIB_VIDEO=window QUIB_WINDOWED=1 "$quib"
+  settle=minimise measure native-minimised "$weston_pid $xvfb_pid" "${wayland[@]}" QUIB_VIDEO=wayland QUIB_WINDOWED=1 \
+    "$quib"
 done
 
 # median FILE COLUMN
@@ -105,7 +143,8 @@ echo
 echo "median of $rounds runs (all runs); flips a second from a run of their own"
 row "run" "client CPU-s/s" "total CPU-s/s" "flips/s"
 row "---" "---" "---" "---"
-for name in native-windowed native-full-screen minimal x11-windowed sdl-windowed; do
+for name in native-windowed native-full-screen native-minimised minimal x11-windowed sdl-windowed; do
+  [ -s "$work/$name" ] || { row "$name" "not measured" "-" "-"; continue; }
   row "$name" "$(median "$work/$name" 1) ($(spread "$work/$name" 1))" \
     "$(median "$work/$name" 2) ($(spread "$work/$name" 2))" "$(cat "$work/$name.flips" 2>/dev/null || echo -)"
 done
