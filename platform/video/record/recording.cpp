@@ -32,9 +32,12 @@
 namespace video {
 namespace {
 
-// 16 frames of 307 KB: a quarter of a second at 60 Hz for the encoder to fall behind
-// by (a key frame, the start of its threads) before a window leaves one out.
+// Headless, 16 frames of 307 KB: the flip waits for a free one, and a stop finishes
+// no more than these. A window's clip can't wait: 64, a second at 60 Hz for the
+// encoder to fall behind by where the picture is busiest and catch up after before a
+// frame is left out (VP9's real-time mode at 2x on a loaded machine).
 constexpr int kQueuedFrames = 16;
+constexpr int kLiveQueuedFrames = 64;
 // How often a waiting worker looks for a signal's hurry, which can't notify it.
 constexpr std::chrono::milliseconds kHurryPoll{50};
 // After kFinishBoundSeconds, the moment a container's end and the commit take.
@@ -156,7 +159,8 @@ class Clip {
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable filled_, emptied_;
-  Slot slots_[kQueuedFrames];
+  Slot slots_[kLiveQueuedFrames];
+  int ring_ = kQueuedFrames;  // the slots in use, in a ring
   int head_ = 0, count_ = 0;  // the slots queued: head_ onwards, count_ of them
   bool closing_ = false;
   std::atomic<bool> failed_{false};
@@ -188,8 +192,9 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
   params_.live = !hold_;
   params_.width = frame.width;
   params_.height = frame.height;
+  ring_ = hold_ ? kQueuedFrames : kLiveQueuedFrames;
   try {
-    for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+    for (int i = 0; i < ring_; ++i) slots_[i].pixels.resize(static_cast<size_t>(frame.width) * frame.height);
   } catch (const std::bad_alloc&) {
     failure_ = "no memory for the clip's queue of frames";
     failed_.store(true, std::memory_order_release);
@@ -206,16 +211,16 @@ bool Clip::Add(uint64_t frame_number, const Frame& frame) {
     return false;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  if (count_ == kQueuedFrames && !hold_) {
+  if (count_ == ring_ && !hold_) {
     ++dropped_;
     return true;
   }
   // Headless the flip waits for the encoder, but not once a stop came: the clip ends
   // with the frames shown before it, and the run's ending is not held up.
-  while (!emptied_.wait_for(lock, kHurryPoll, [this] { return count_ < kQueuedFrames; })) {
+  while (!emptied_.wait_for(lock, kHurryPoll, [this] { return count_ < ring_; })) {
     if (stopping.load(std::memory_order_acquire)) return true;
   }
-  Slot& slot = slots_[(head_ + count_) % kQueuedFrames];
+  Slot& slot = slots_[(head_ + count_) % ring_];
   lock.unlock();
   // The slot is the flip's alone until it is counted in.
   for (int y = 0; y < frame.height; ++y) {
@@ -269,7 +274,7 @@ void Clip::Work() {
     if (!failed()) Encode(&encoder, slot);
     ++fed;
     lock.lock();
-    head_ = (head_ + 1) % kQueuedFrames;
+    head_ = (head_ + 1) % ring_;
     --count_;
     lock.unlock();
     emptied_.notify_one();
