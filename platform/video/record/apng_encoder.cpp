@@ -20,9 +20,9 @@
 namespace video {
 namespace {
 
-// Deflate's level for the frames' rectangles. The demo's 600 frames at 6 come to the
-// size FFmpeg's encoder reaches at a sixth of its processor time; 3 costs half as much
-// for 29% more bytes, 9 four times as much for 11% fewer.
+// Deflate's level for the frames' rectangles. At 6 the demo's 600 frames come to the
+// size FFmpeg's APNG encoder reaches, in a fifth of its processor time; 3 costs half
+// as much for 29% more bytes, 9 four times as much for 11% fewer.
 constexpr int kLevel = 6;
 
 void PutU32(uint8_t* at, uint32_t value) {
