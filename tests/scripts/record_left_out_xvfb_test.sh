@@ -15,6 +15,7 @@ clip_check=$(dirname "$quib")/tests/quib-clip-check
 skip_without_xvfb
 need ffprobe ffmpeg
 need taskset util-linux
+need xdotool xdotool
 [ -x "$clip_check" ] || skip "$clip_check is not built (no FFmpeg development files)"
 
 # The first processor this script may run on: the demo and the loop share it.
@@ -30,11 +31,15 @@ clip=$work/clip.webm
 env QUIB_VIDEO=window QUIB_WINDOWED=1 QUIB_ESCAPE_AFTER=$flips QUIB_RECORD="$clip" QUIB_RECORD_SCALE=2 \
   taskset -c "$cpu" "$quib" >/dev/null 2>"$work/run.err" &
 quib_pid=$!
-# 240 flips at 60 Hz take 4 s, and the clip's end at most 10 more; a loaded machine's
-# processor shared three ways takes longer to start and to flip.
-end_quib run 240 || exit 1
+# 240 flips at 60 Hz take 4 s; a loaded machine's processor shared three ways takes
+# longer to start and to flip. The loop ends with the window, so that what is queued
+# is encoded within the end's 10 s bound.
+wait_window '^Quib Is Best' 120 || { fail "no window appeared in 120 s: $(cat "$work/run.err")"; exit 1; }
+window_gone() { ! xdotool search --onlyvisible --name '^Quib Is Best' >/dev/null 2>&1; }
+poll 240 window_gone || fail "the window is still there after 240 s"
 kill "$busy_pid" 2>/dev/null
 busy_pid=
+end_quib run 60 || exit 1
 [ "$ended" -eq 0 ] || fail "exit status $ended: $(cat "$work/run.err")"
 
 if has_line "$work/run.err" '^quib: recorded [0-9]+ of [0-9]+ frames into .*finishing it took over'; then
