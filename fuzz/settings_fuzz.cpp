@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/clip_formats.h"
 #include "settings/help.h"
 #include "settings/settings.h"
 #include "settings/table.h"
@@ -26,6 +27,25 @@ const std::string kNumber = "[0-9]{1,19}";
 
 bool Matches(const std::string& value, const std::string& pattern) {
   return std::regex_match(value, std::regex(pattern, std::regex::extended));
+}
+
+// The clip formats' words, "apng|gif|...", from their table; with extensions, every
+// extension a file may end in, each letter in either case ("[aA][pP][nN][gG]|...").
+std::string ClipFormatPattern(bool extensions) {
+  std::string pattern;
+  auto add = [&](const char* word) {
+    pattern += pattern.empty() ? "" : "|";
+    for (const char* c = word; *c; ++c) {
+      const bool letter = *c >= 'a' && *c <= 'z';
+      pattern +=
+          letter && extensions ? std::string("[") + *c + static_cast<char>(*c - 'a' + 'A') + "]" : std::string(1, *c);
+    }
+  };
+  for (const settings::ClipFormatRow& row : settings::ClipFormats()) {
+    add(row.name);
+    if (extensions && row.also) add(row.also);
+  }
+  return pattern;
 }
 
 // A whole number of at most 19 digits, at least 1.
@@ -107,12 +127,10 @@ const Grammar kGrammar[] = {
     {"QUIB_FAULT", FaultValid},
     // A file whose name, past its last slash, ends in one of the clip formats.
     {"QUIB_RECORD",
-     [](const std::string& v) {
-       return Matches(v, "[^[:cntrl:]]*[.]([aA][pP][nN][gG]|[pP][nN][gG]|[gG][iI][fF]|[wW][eE][bB][mM]|[mM][pP]4)");
-     }},
+     [](const std::string& v) { return Matches(v, "[^[:cntrl:]]*[.](" + ClipFormatPattern(true) + ")"); }},
     {"QUIB_SCREENSHOT_FOLDER", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
     {"QUIB_RECORD_FOLDER", [](const std::string& v) { return Matches(v, "[^[:cntrl:]]+"); }},
-    {"QUIB_RECORD_FORMAT", [](const std::string& v) { return Matches(v, "apng|gif|webm|mp4"); }},
+    {"QUIB_RECORD_FORMAT", [](const std::string& v) { return Matches(v, ClipFormatPattern(false)); }},
     {"QUIB_RECORD_SCALE", [](const std::string& v) { return Matches(v, "0{0,18}[1-4]"); }},
 };
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/clip_formats.h"
 #include "support/clip_decoder.h"
 #include "support/indexed_png.h"
 #include "support/param_name.h"
@@ -143,6 +144,52 @@ TEST_P(RecordedClip, HoldsTheFramesTheRunShowed) {
 INSTANTIATE_TEST_SUITE_P(EveryFormat, RecordedClip,
                          testing::Values(FormatCase{"apng"}, FormatCase{"gif"}, FormatCase{"webm"}, FormatCase{"mp4"}),
                          [](const testing::TestParamInfo<FormatCase>& test) { return test.param.extension; });
+
+// A file named with each extension of each row of the clip formats holds what the row
+// says: its muxer's container (found from the bytes, under a name with no extension)
+// and its encoder's stream, at the picture's size if indexed, else at record-scale.
+struct RowCase {
+  const settings::ClipFormatRow* row;
+  const char* extension;
+};
+
+std::vector<RowCase> EveryRowsExtension() {
+  std::vector<RowCase> cases;
+  for (const settings::ClipFormatRow& row : settings::ClipFormats()) {
+    for (const char* extension : {row.name, row.also}) {
+      if (extension) cases.push_back({&row, extension});
+    }
+  }
+  return cases;
+}
+
+class ClipFormatRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(ClipFormatRow, SaysWhatIsWritten) {
+  const settings::ClipFormatRow& row = *GetParam().row;
+  TempDir clips;
+  const std::string clip = clips.path() + "/clip." + GetParam().extension;
+  const auto run =
+      RunQuib({"QUIB_VIDEO=headless", "QUIB_ESCAPE_AFTER=12", "QUIB_RECORD_SCALE=3", "QUIB_RECORD=" + clip}, 240);
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  const std::string bare = clips.path() + "/clip";
+  ASSERT_EQ(link(clip.c_str(), bare.c_str()), 0) << clip;
+  quibtest::ClipStream stream;
+  std::string error;
+  ASSERT_TRUE(quibtest::ProbeClip(bare, &stream, &error)) << error;
+  const std::string demuxer = "," + stream.demuxer + ",";
+  EXPECT_NE(demuxer.find(std::string(",") + row.muxer + ","), std::string::npos)
+      << clip << " is " << stream.demuxer << ", not " << row.muxer;
+  const std::string codec = quibtest::CodecOfEncoder(row.encoder);
+  ASSERT_FALSE(codec.empty()) << "FFmpeg has no " << row.encoder << " encoder";
+  EXPECT_EQ(stream.codec, codec) << clip;
+  const int scale = row.indexed ? 1 : 3;
+  EXPECT_EQ(stream.width, 640 * scale) << clip;
+  EXPECT_EQ(stream.height, 480 * scale) << clip;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryExtension, ClipFormatRow, testing::ValuesIn(EveryRowsExtension()),
+                         [](const testing::TestParamInfo<RowCase>& test) { return std::string(test.param.extension); });
 
 // What can't be recorded is refused before anything starts: exit 2, one line naming
 // the setting, and nothing made.

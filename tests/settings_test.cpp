@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "settings/clip_formats.h"
 #include "support/param_name.h"
 
 namespace {
@@ -100,6 +103,38 @@ TEST(Settings, RecordFormats) {
     EXPECT_EQ(p.s.record_scale, 4);
   }
   EXPECT_EQ(ParseOne({"QUIB_RECORD=x/y.webm"}).s.record_file, "x/y.webm");
+}
+
+// Every format has its row, at its own place; each row's word is what
+// QUIB_RECORD_FORMAT takes and the record key's extension, and a file ending in its
+// extensions, in either case, is recorded in it. No word or extension names two.
+TEST(Settings, EveryClipFormatHasItsRow) {
+  ASSERT_EQ(settings::ClipFormats().size(), static_cast<size_t>(settings::RecordFormat::Count));
+  std::set<std::string> extensions;
+  for (size_t i = 0; i < settings::ClipFormats().size(); ++i) {
+    const auto format = static_cast<settings::RecordFormat>(i);
+    const settings::ClipFormatRow& row = settings::ClipFormatOf(format);
+    EXPECT_EQ(row.format, format) << "row " << i;
+    ASSERT_NE(row.name, nullptr);
+    EXPECT_NE(row.muxer, nullptr) << row.name;
+    EXPECT_NE(row.encoder, nullptr) << row.name;
+    EXPECT_STREQ(settings::RecordExtension(format), row.name);
+    const std::string word = std::string("QUIB_RECORD_FORMAT=") + row.name;
+    const Parsed named = ParseOne({word.c_str()});
+    ASSERT_TRUE(named.ok) << named.error;
+    EXPECT_EQ(named.s.record_format, format) << word;
+    for (const char* extension : {row.name, row.also}) {
+      if (!extension) continue;
+      EXPECT_TRUE(extensions.insert(extension).second) << extension << " names two formats";
+      std::string upper = extension;
+      for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      for (const std::string& file : {std::string("QUIB_RECORD=d.x/c.") + extension, "QUIB_RECORD=c." + upper}) {
+        const Parsed p = ParseOne({file.c_str()});
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.s.record_file_format, format) << file;
+      }
+    }
+  }
 }
 
 TEST(Settings, TheKeysFolders) {

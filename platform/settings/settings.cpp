@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/clip_formats.h"
 #include "settings/file_value.h"
 #include "settings/shown.h"
 #include "settings/table.h"
@@ -354,29 +355,16 @@ bool RecordFormatOfFile(std::string_view path, RecordFormat* format) {
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return false;
   std::string extension;
   for (char c : path.substr(dot + 1)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  constexpr std::pair<const char*, RecordFormat> kExtensions[] = {{"apng", RecordFormat::Apng},
-                                                                  {"png", RecordFormat::Apng},
-                                                                  {"gif", RecordFormat::Gif},
-                                                                  {"webm", RecordFormat::Webm},
-                                                                  {"mp4", RecordFormat::Mp4}};
-  for (const auto& [name, named] : kExtensions) {
-    if (extension == name) {
-      *format = named;
+  for (const ClipFormatRow& row : ClipFormats()) {
+    if (extension == row.name || (row.also && extension == row.also)) {
+      *format = row.format;
       return true;
     }
   }
   return false;
 }
 
-const char* RecordExtension(RecordFormat format) {
-  switch (format) {
-    case RecordFormat::Apng: return "apng";
-    case RecordFormat::Gif: return "gif";
-    case RecordFormat::Webm: return "webm";
-    case RecordFormat::Mp4: return "mp4";
-  }
-  return "";
-}
+const char* RecordExtension(RecordFormat format) { return ClipFormatOf(format).name; }
 
 namespace {
 Settings& Stored() {

@@ -21,8 +21,9 @@ enum class Scale { Auto, Integer, Fit };
 // written by the processor; auto takes the surface on a software rasteriser.
 enum class Present { Auto, Gpu, Surface };
 // What a clip is written as: APNG and GIF with the display palette, every frame
-// exact; WebM (VP9) and MP4 (H.264) at a whole multiple of the picture's size.
-enum class RecordFormat { Apng, Gif, Webm, Mp4 };
+// exact; WebM (VP9) and MP4 (H.264) at a whole multiple of the picture's size. Each
+// has its row in settings/clip_formats.cpp; Count, last, is their number.
+enum class RecordFormat { Apng, Gif, Webm, Mp4, Count };
 
 struct FrameRange {
   uint64_t first;  // inclusive, counted from 1

@@ -10,6 +10,7 @@
 
 #include "fault/fault.h"
 #include "outputs/output_table.h"
+#include "settings/clip_formats.h"
 
 namespace settings {
 namespace {
@@ -132,6 +133,18 @@ std::string OutputNames(const char* between, const char* last) {
 // settings is first read (Rows()), so that the table itself is a constant, there
 // before any initialiser of another file runs.
 char video_values[128];
+// The record format's likewise, from the clip formats' table.
+char record_format_values[128];
+
+bool ParseRecordFormat(std::string_view text, Settings* s, std::string* why) {
+  for (const ClipFormatRow& row : ClipFormats()) {
+    if (text == row.name) {
+      s->record_format = row.format;
+      return true;
+    }
+  }
+  return Fail(why, ClipFormatNames(", ", " or ", false).c_str());
+}
 
 bool ParseVideo(std::string_view text, Settings* s, std::string* why) {
   if (!video::FindOutput(text)) return Fail(why, OutputNames(", ", " or ").c_str());
@@ -140,8 +153,6 @@ bool ParseVideo(std::string_view text, Settings* s, std::string* why) {
 }
 constexpr std::pair<const char*, Scale> kScales[] = {
     {"auto", Scale::Auto}, {"integer", Scale::Integer}, {"fit", Scale::Fit}};
-constexpr std::pair<const char*, RecordFormat> kRecordFormats[] = {
-    {"apng", RecordFormat::Apng}, {"gif", RecordFormat::Gif}, {"webm", RecordFormat::Webm}, {"mp4", RecordFormat::Mp4}};
 constexpr std::pair<const char*, Present> kPresents[] = {
     {"auto", Present::Auto}, {"gpu", Present::Gpu}, {"surface", Present::Surface}};
 
@@ -187,7 +198,7 @@ const Setting kTable[] = {
      [](std::string_view v, Settings* s, std::string* why) {
        s->record_file = std::string(v);
        return RecordFormatOfFile(v, &s->record_file_format) ||
-              Fail(why, "a file name ending in .apng, .png, .gif, .webm or .mp4");
+              Fail(why, ("a file name ending in " + ClipFormatNames(", ", " or ", true)).c_str());
      },
      false},
     {"screenshot-folder", "QUIB_SCREENSHOT_FOLDER", "DIR", "the pictures folder's quib",
@@ -204,12 +215,8 @@ const Setting kTable[] = {
        return !v.empty() || Fail(why, "the folder to write clips into");
      },
      false},
-    {"record-format", "QUIB_RECORD_FORMAT", "apng|gif|webm|mp4", "mp4",
-     "the format of the record key's clips: mp4 plays everywhere a clip is shared",
-     [](std::string_view v, Settings* s, std::string* why) {
-       return ParseWord(v, kRecordFormats, &s->record_format, why, "apng, gif, webm or mp4");
-     },
-     false},
+    {"record-format", "QUIB_RECORD_FORMAT", record_format_values, "mp4",
+     "the format of the record key's clips: mp4 plays everywhere a clip is shared", ParseRecordFormat, false},
     {"record-scale", "QUIB_RECORD_SCALE", "K", "2",
      "WebM and MP4 clips are K times the picture's size (1 to 4), so that even K keeps each colour sample on whole "
      "pixels",
@@ -253,6 +260,8 @@ std::span<const Setting> Rows() {
   static const bool written = [] {
     const std::string values = OutputNames("|", "|");
     values.copy(video_values, sizeof video_values - 1);
+    const std::string formats = ClipFormatNames("|", "|", false);
+    formats.copy(record_format_values, sizeof record_format_values - 1);
     return true;
   }();
   (void)written;

@@ -84,17 +84,24 @@ bool ToRgba(const AVFrame* frame, std::vector<uint8_t>* rgba) {
   return sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, pitches) == frame->height;
 }
 
-bool DecodeWithFfmpeg(const std::string& path, DecodedClip* clip, std::string* error) {
+// The clip's file with its one stream found; null with the reason.
+std::unique_ptr<AVFormatContext, Closer> OpenClip(const std::string& path, std::string* error) {
   AVFormatContext* opened = nullptr;
   if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
     *error = "FFmpeg can't open " + path;
-    return false;
+    return nullptr;
   }
   std::unique_ptr<AVFormatContext, Closer> format(opened);
   if (avformat_find_stream_info(format.get(), nullptr) < 0 || format->nb_streams != 1) {
     *error = path + " is not a clip of one stream";
-    return false;
+    return nullptr;
   }
+  return format;
+}
+
+bool DecodeWithFfmpeg(const std::string& path, DecodedClip* clip, std::string* error) {
+  const std::unique_ptr<AVFormatContext, Closer> format = OpenClip(path, error);
+  if (!format) return false;
   const AVStream* stream = format->streams[0];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   std::unique_ptr<AVCodecContext, Closer> decoder(avcodec_alloc_context3(codec));
@@ -136,6 +143,19 @@ bool DecodeWithFfmpeg(const std::string& path, DecodedClip* clip, std::string* e
 }
 
 }  // namespace
+
+bool ProbeClip(const std::string& path, ClipStream* stream, std::string* error) {
+  const std::unique_ptr<AVFormatContext, Closer> format = OpenClip(path, error);
+  if (!format) return false;
+  const AVCodecParameters* codec = format->streams[0]->codecpar;
+  *stream = {format->iformat->name, avcodec_get_name(codec->codec_id), codec->width, codec->height};
+  return true;
+}
+
+std::string CodecOfEncoder(const std::string& encoder) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoder.c_str());
+  return codec ? avcodec_get_name(codec->id) : "";
+}
 
 bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame, std::string* error) {
   if (!ReadIndexedPng(path, &frame->image, error)) return false;

@@ -30,6 +30,17 @@ struct CapturedFrame {
 };
 bool ReadCapturedFrame(const std::string& path, CapturedFrame* frame, std::string* error);
 
+// What a clip's file holds, as FFmpeg's demuxers find it.
+struct ClipStream {
+  std::string demuxer;  // the demuxer's names, "matroska,webm"
+  std::string codec;    // the stream's codec, "vp9"
+  int width = 0;
+  int height = 0;
+};
+bool ProbeClip(const std::string& path, ClipStream* stream, std::string* error);
+// The codec an FFmpeg encoder writes ("libvpx-vp9": "vp9"); empty if there is none.
+std::string CodecOfEncoder(const std::string& encoder);
+
 // Picks the decoder by the file's extension. False with the reason.
 bool DecodeClip(const std::string& path, DecodedClip* clip, std::string* error);
 

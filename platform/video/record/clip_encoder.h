@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "settings/settings.h"
 #include "windows.h"
 
 namespace video {
 
-enum class ClipFormat { Apng, Gif, Webm, Mp4 };
+// The formats are the settings' own, each a row of settings/clip_formats.h.
+using ClipFormat = settings::RecordFormat;
 
 struct ClipParams {
   ClipFormat format;

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <thread>
 
+#include "settings/clip_formats.h"
 #include "video/record/clip_timing.h"
 #include "video/record/ffmpeg_clip_encoder.h"
 #include "video/record/ffmpeg_library.h"
@@ -18,21 +20,6 @@
 
 namespace video {
 namespace {
-
-struct FormatNames {
-  const char* muxer;
-  const char* encoder;
-};
-
-FormatNames NamesOf(ClipFormat format) {
-  switch (format) {
-    case ClipFormat::Apng: break;  // the layer's own (apng_encoder.cpp)
-    case ClipFormat::Gif: return {"gif", "gif"};
-    case ClipFormat::Webm: return {"webm", "libvpx-vp9"};
-    case ClipFormat::Mp4: return {"mp4", "libx264"};
-  }
-  return {"", ""};
-}
 
 // 1/60 at 60 Hz; a rate with a fraction in thousandths (59.94: 1000/59940).
 AVRational RefreshTick(double hz) {
@@ -45,7 +32,14 @@ AVRational RefreshTick(double hz) {
 // in flight and the memory they hold.
 int LiveThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); }
 
-bool Indexed(ClipFormat format) { return format == ClipFormat::Gif; }
+// A row's options with a value in this mode, up to the first without a key.
+void SetOptions(const Ffmpeg& lib, std::span<const settings::ClipOption> options, bool live, AVDictionary** into) {
+  for (const settings::ClipOption& option : options) {
+    if (!option.key) break;
+    const char* value = live ? option.live : option.headless;
+    if (value) lib.av_dict_set(into, option.key, value, 0);
+  }
+}
 
 std::string Said(const Ffmpeg& lib, const char* what, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -152,9 +146,9 @@ void BuildIndexMap(const PALETTEENTRY* palette, uint8_t* map, uint32_t* out) {
 }
 
 bool FfmpegClipEncoder::Open(std::string* error) {
-  const FormatNames names = NamesOf(params_.format);
-  if (lib_.avformat_alloc_output_context2(&muxer_, nullptr, names.muxer, nullptr) < 0 || !muxer_) {
-    *error = std::string("FFmpeg has no ") + names.muxer + " muxer";
+  const settings::ClipFormatRow& row = settings::ClipFormatOf(params_.format);
+  if (lib_.avformat_alloc_output_context2(&muxer_, nullptr, row.muxer, nullptr) < 0 || !muxer_) {
+    *error = std::string("FFmpeg has no ") + row.muxer + " muxer";
     return false;
   }
   constexpr int kBufferBytes = 1 << 16;
@@ -178,8 +172,7 @@ bool FfmpegClipEncoder::Open(std::string* error) {
   stream_->time_base = time_base_;
   stream_->avg_frame_rate = AVRational{time_base_.den, time_base_.num};
   AVDictionary* options = nullptr;
-  // A GIF loops, as an animation on a page is expected to.
-  if (params_.format == ClipFormat::Gif) lib_.av_dict_set(&options, "loop", "0", 0);
+  SetOptions(lib_, row.muxer_options, params_.live, &options);
   const int written = lib_.avformat_write_header(muxer_, &options);
   lib_.av_dict_free(&options);
   if (written < 0) {
@@ -190,10 +183,10 @@ bool FfmpegClipEncoder::Open(std::string* error) {
 }
 
 bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
-  const FormatNames names = NamesOf(params_.format);
-  const AVCodec* codec = lib_.avcodec_find_encoder_by_name(names.encoder);
+  const settings::ClipFormatRow& row = settings::ClipFormatOf(params_.format);
+  const AVCodec* codec = lib_.avcodec_find_encoder_by_name(row.encoder);
   if (!codec) {
-    *error = std::string("FFmpeg has no ") + names.encoder + " encoder";
+    *error = std::string("FFmpeg has no ") + row.encoder + " encoder";
     return false;
   }
   codec_ = lib_.avcodec_alloc_context3(codec);
@@ -203,7 +196,7 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     *error = "out of memory";
     return false;
   }
-  const bool indexed = Indexed(params_.format);
+  const bool indexed = row.indexed;
   const int scale = indexed ? 1 : params_.scale;
   codec_->width = params_.width * scale;
   codec_->height = params_.height * scale;
@@ -223,41 +216,11 @@ bool FfmpegClipEncoder::OpenEncoder(std::string* error) {
     // machine with the demo, and each encoder thread holds frames of its own.
     codec_->thread_count = params_.live ? LiveThreads() : 0;
   }
-  if (params_.format == ClipFormat::Mp4) {
-    // Flat colours and hard edges: near-lossless costs little. Headless, veryfast
-    // with frame threads and their lookahead. A window's clip must keep each flip
-    // as it comes: zerolatency codes a frame at once on threads of slices, holding
-    // no frames ahead (a sixth of the memory), and superfast at CRF 17 halves the
-    // processor time at the same PSNR, for some 60% more bytes.
-    lib_.av_dict_set(&options, "preset", params_.live ? "superfast" : "veryfast", 0);
-    lib_.av_dict_set(&options, "crf", params_.live ? "17" : "18", 0);
-    if (params_.live) lib_.av_dict_set(&options, "tune", "zerolatency", 0);
-  } else if (params_.format == ClipFormat::Webm) {
-    // Constant quality, in rows on threads. Where the flip waits for the encoder,
-    // libvpx's good mode: a third of the real-time mode's bytes at a better PSNR, at
-    // some 28 ms a frame. A window can't wait that long: the real-time mode at its
-    // fastest keeps up there, and looks no frames ahead, so it holds none; four
-    // tile columns let its threads share a frame, and its tuning for screen content
-    // at CRF 34 takes 40% fewer bytes and less time at the same PSNR than CRF 32.
-    codec_->bit_rate = 0;
-    lib_.av_dict_set(&options, "crf", params_.live ? "34" : "30", 0);
-    lib_.av_dict_set(&options, "deadline", params_.live ? "realtime" : "good", 0);
-    lib_.av_dict_set(&options, "cpu-used", params_.live ? "8" : "5", 0);
-    lib_.av_dict_set(&options, "row-mt", "1", 0);
-    // No frames held back to look ahead, even where the flip waits: a stop's
-    // bounded finish then keeps every frame encoded by the bound, where libvpx's lag
-    // of 25 on a loaded machine had none out yet. The lag bought no bytes: 300
-    // frames at 4x are 816,208 bytes with it and without.
-    lib_.av_dict_set(&options, "lag-in-frames", "0", 0);
-    if (params_.live) {
-      lib_.av_dict_set(&options, "tile-columns", "2", 0);  // log2: four columns of 320 at 2x
-      lib_.av_dict_set(&options, "tune-content", "screen", 0);
-    }
-  }
+  SetOptions(lib_, row.encoder_options, params_.live, &options);
   const int opened = lib_.avcodec_open2(codec_, codec, &options);
   lib_.av_dict_free(&options);
   if (opened < 0) {
-    *error = Said(lib_, (std::string("the ") + names.encoder + " encoder can't be started").c_str(), opened);
+    *error = Said(lib_, (std::string("the ") + row.encoder + " encoder can't be started").c_str(), opened);
     return false;
   }
   frame_->format = codec_->pix_fmt;
@@ -278,7 +241,7 @@ bool FfmpegClipEncoder::Fill(const ClipFrame& frame, std::string* error) {
     *error = Said(lib_, "the clip's frame can't be written", writable);
     return false;
   }
-  if (Indexed(params_.format)) {
+  if (settings::ClipFormatOf(params_.format).indexed) {
     MapPalette(frame.palette);
     for (int y = 0; y < params_.height; ++y) {
       const uint8_t* source = frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch;
@@ -360,9 +323,9 @@ bool FfmpegClipEncoder::WriteFailed(std::string* error) const {
 bool FfmpegFormatAvailable(ClipFormat format, std::string* why_not) {
   const Ffmpeg* lib = LoadFfmpeg(why_not);
   if (!lib) return false;
-  const FormatNames names = NamesOf(format);
-  if (!lib->avcodec_find_encoder_by_name(names.encoder)) {
-    *why_not = std::string("the FFmpeg installed has no ") + names.encoder + " encoder";
+  const settings::ClipFormatRow& row = settings::ClipFormatOf(format);
+  if (!lib->avcodec_find_encoder_by_name(row.encoder)) {
+    *why_not = std::string("the FFmpeg installed has no ") + row.encoder + " encoder";
     return false;
   }
   return true;

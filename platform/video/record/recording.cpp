@@ -69,16 +69,6 @@ bool PastDeadline(int seconds_early = 0) {
   return deadline != 0 && MonotonicNs() > deadline - int64_t{seconds_early} * 1000000000;
 }
 
-ClipFormat ClipFormatOf(settings::RecordFormat format) {
-  switch (format) {
-    case settings::RecordFormat::Apng: return ClipFormat::Apng;
-    case settings::RecordFormat::Gif: return ClipFormat::Gif;
-    case settings::RecordFormat::Webm: return ClipFormat::Webm;
-    case settings::RecordFormat::Mp4: return ClipFormat::Mp4;
-  }
-  return ClipFormat::Mp4;
-}
-
 double RefreshHz() {
   const settings::Settings& s = settings::Current();
   return s.refresh_hz > 0 ? s.refresh_hz : 60;
@@ -368,7 +358,7 @@ std::unique_ptr<Clip> Prepare(const std::string& folder, const std::string& name
                               settings::RecordFormat format, WholeFile::Taken taken, std::string* why_not,
                               int* status) {
   *status = 2;
-  const ClipFormat clip_format = ClipFormatOf(format);
+  const ClipFormat clip_format = format;
   const int dir_fd = OpenFolderForFiles(folder, why_not);
   if (dir_fd < 0) return nullptr;
   if (!ClipFormatAvailable(clip_format, why_not)) {
