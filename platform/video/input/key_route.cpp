@@ -13,34 +13,24 @@ bool IsFullscreenToggle(const KeyEvent& key) {
   return (key.usage == hid::kEnter || key.usage == hid::kNumpadEnter) && key.alt;
 }
 
-PlatformKey PlatformKeyOf(const KeyEvent& key) {
+KeyAction PlatformKeyOf(const KeyEvent& key) {
+  if (IsFullscreenToggle(key)) return KeyAction::FullscreenToggle;
   switch (key.usage) {
-    case hid::kF9: return PlatformKey::NextScale;
-    case hid::kF12: return key.shift ? PlatformKey::Record : PlatformKey::Screenshot;
-    case hid::kPause: return PlatformKey::Pause;
-    default: return PlatformKey::None;
+    case hid::kF9: return KeyAction::NextScale;
+    case hid::kF12: return key.shift ? KeyAction::Record : KeyAction::Screenshot;
+    case hid::kPause: return KeyAction::Pause;
+    default: return KeyAction::None;
   }
 }
 
 RoutedKey RouteKey(const KeyEvent& key) {
-  const bool pressed = key.down && !key.repeat;
-  KeyAction own = KeyAction::None;
-  if (IsFullscreenToggle(key)) {
-    own = KeyAction::FullscreenToggle;
-  } else {
-    switch (PlatformKeyOf(key)) {
-      case PlatformKey::None: {
-        const std::optional<HostMessage> message = KeyMessage(key);
-        if (!message) return {KeyAction::None, {}};
-        return {KeyAction::ToDemo, *message};
-      }
-      case PlatformKey::NextScale: own = KeyAction::NextScale; break;
-      case PlatformKey::Screenshot: own = KeyAction::Screenshot; break;
-      case PlatformKey::Record: own = KeyAction::Record; break;
-      case PlatformKey::Pause: own = KeyAction::Pause; break;
-    }
+  const KeyAction own = PlatformKeyOf(key);
+  if (own == KeyAction::None) {
+    const std::optional<HostMessage> message = KeyMessage(key);
+    if (!message) return {KeyAction::None, {}};
+    return {KeyAction::ToDemo, *message};
   }
-  return {pressed ? own : KeyAction::None, {}};
+  return {key.down && !key.repeat ? own : KeyAction::None, {}};
 }
 
 RoutedKey KeyRouter::Route(const KeyEvent& key) {

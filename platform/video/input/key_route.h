@@ -28,16 +28,18 @@ std::optional<HostMessage> KeyMessage(const KeyEvent& key);
 // demo never sees (like alt-tab).
 bool IsFullscreenToggle(const KeyEvent& key);
 
-// The keys the platform keeps for itself besides Alt+Enter, never passed to the demo.
-enum class PlatformKey { None, NextScale, Screenshot, Record, Pause };
-// F9 the next scale, F12 a screenshot, Shift+F12 a clip started or ended, Pause (or
-// Ctrl+Break's key) freezing the picture.
-PlatformKey PlatformKeyOf(const KeyEvent& key);
-
-// What a key event does: one of the platform's own actions, a message for the demo,
-// or nothing. The platform's keys act once, when first pressed; their repeats and
-// releases go nowhere, so the demo never sees half of a key.
+// What a key does: one of the platform's own actions, which the demo never sees
+// (Alt+Enter the switch, F9 the next scale, F12 a screenshot, Shift+F12 a clip
+// started or ended, Pause or Ctrl+Break's key freezing the picture), a message for
+// the demo, or nothing.
 enum class KeyAction { None, ToDemo, FullscreenToggle, NextScale, Screenshot, Record, Pause };
+// A key the platform keeps for itself is named by the action it takes.
+using PlatformKey = KeyAction;
+// The platform's own action the key names, pressed or not; None for the others.
+KeyAction PlatformKeyOf(const KeyEvent& key);
+
+// The key's action, for the platform's keys only when first pressed: their repeats
+// and releases go nowhere, so the demo never sees half of a key.
 struct RoutedKey {
   KeyAction action;
   HostMessage message;  // for ToDemo

@@ -12,11 +12,10 @@
 #include <type_traits>
 
 #include "settings/settings.h"
-#include "video/files/screenshot.h"
+#include "video/actions/key_actions.h"
 #include "video/pacing.h"
 #include "video/pause.h"
 #include "video/pixels/scaling.h"
-#include "video/record/recording.h"
 #include "video/refresh_clock.h"
 #include "video/sdl/box_signal_watch.h"
 #include "video/sdl/choose_presenter.h"
@@ -26,7 +25,6 @@
 #include "video/sdl/x11_connection.h"
 #include "video/sdl/x11_guarded_output.h"
 #include "video/sdl/x11_title.h"
-#include "video/title_feedback.h"
 #include "video/window_module.h"
 
 namespace video {
@@ -372,27 +370,14 @@ bool WindowOutput::HandleKey(const SDL_KeyboardEvent& key) {
   const RoutedKey routed = key_router_.Route(
       KeyEventOf(key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.scancode, key.keysym.sym, key.keysym.mod));
   // A platform key ends a wait too: a pause must see it at once.
-  switch (routed.action) {
-    case KeyAction::None: return false;
-    case KeyAction::FullscreenToggle:
-      ToggleFullscreen();
-      redraw_ = true;
-      return true;
-    case KeyAction::NextScale:
-      scale_ = NextScale(scale_);
-      if (!settings::Current().quiet) std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
-      NoteInTitle(std::string("scale ") + ScaleName(scale_));
-      redraw_ = true;
-      return true;
-    case KeyAction::Screenshot: AskScreenshot(); return true;
-    case KeyAction::Record: ToggleRecording(); return true;
-    case KeyAction::Pause: TogglePause(); return true;
-    case KeyAction::ToDemo: break;
-  }
-  // Escape ends a pause, so that the demo can act on it.
-  if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
-  host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
-  return true;
+  return TakeKeyAction(routed,
+                       {&scale_,
+                        [this] {
+                          ToggleFullscreen();
+                          redraw_ = true;
+                        },
+                        [this] { redraw_ = true; }},
+                       host_);
 }
 
 // The mouse over the window: WM_SETCURSOR first, naming the mouse message in its

@@ -36,16 +36,14 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "video/files/screenshot.h"
+#include "video/actions/key_actions.h"
 #include "video/input/key_route.h"
 #include "video/pacing.h"
 #include "video/pause.h"
 #include "video/pixels/palette_lookup.h"
 #include "video/pixels/picture_scaler.h"
 #include "video/pixels/scaling.h"
-#include "video/record/recording.h"
 #include "video/refresh_clock.h"
-#include "video/title_feedback.h"
 #include "video/wayland/decor_library.h"
 #include "video/wayland/evdev_keys.h"
 #include "video/wayland/key_repeat.h"
@@ -645,29 +643,17 @@ KeyEvent WaylandOutput::EventOf(uint32_t key, bool down, bool repeat) const {
 }
 
 bool WaylandOutput::HandleKey(const KeyEvent& key) {
-  const RoutedKey routed = key_router_.Route(key);
-  switch (routed.action) {
-    case KeyAction::None: return false;
-    case KeyAction::FullscreenToggle:
-      ToggleFullscreen();
-      redraw_ = true;
-      return true;
-    case KeyAction::NextScale:
-      scale_setting_ = NextScale(scale_setting_);
-      if (!settings::Current().quiet) std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_setting_));
-      NoteInTitle(std::string("scale ") + ScaleName(scale_setting_));
-      redraw_ = true;
-      whole_ = true;
-      return true;
-    case KeyAction::Screenshot: AskScreenshot(); return true;
-    case KeyAction::Record: ToggleRecording(); return true;
-    case KeyAction::Pause: TogglePause(); return true;
-    case KeyAction::ToDemo: break;
-  }
-  // Escape ends a pause, so that the demo can act on it.
-  if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) EndPause();
-  host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
-  return true;
+  return TakeKeyAction(key_router_.Route(key),
+                       {&scale_setting_,
+                        [this] {
+                          ToggleFullscreen();
+                          redraw_ = true;
+                        },
+                        [this] {
+                          redraw_ = true;
+                          whole_ = true;
+                        }},
+                       host_);
 }
 
 void WaylandOutput::PointerEnter(uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
