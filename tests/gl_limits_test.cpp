@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "video/sdl/gl_limits.h"
+#include "video/sdl/guard/gl_limits.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "video/sdl/x11_connection.h"
+#include "video/sdl/guard/x11_connection.h"
 
 namespace {
 

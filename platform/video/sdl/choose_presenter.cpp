@@ -1,7 +1,7 @@
 // QUIB_PRESENT's choice between the renderer and the window's surface.
 #include "video/sdl/choose_presenter.h"
 
-#include "video/sdl/gl_limits.h"
+#include "video/sdl/guard/gl_limits.h"
 #include "video/sdl/renderer_probe.h"
 
 namespace video {

@@ -17,14 +17,14 @@
 #include "video/pause.h"
 #include "video/pixels/scaling.h"
 #include "video/refresh_clock.h"
-#include "video/sdl/box_signal_watch.h"
 #include "video/sdl/choose_presenter.h"
-#include "video/sdl/event_fold.h"
+#include "video/sdl/guard/box_signal_watch.h"
+#include "video/sdl/guard/event_fold.h"
+#include "video/sdl/guard/wayland_connection.h"
+#include "video/sdl/guard/x11_connection.h"
+#include "video/sdl/guard/x11_guarded_output.h"
+#include "video/sdl/guard/x11_title.h"
 #include "video/sdl/keymap.h"
-#include "video/sdl/wayland_connection.h"
-#include "video/sdl/x11_connection.h"
-#include "video/sdl/x11_guarded_output.h"
-#include "video/sdl/x11_title.h"
 #include "video/window_module.h"
 
 namespace video {
@@ -41,7 +41,7 @@ bool Ok(int result, const char* call) { return SdlOk(result, call); }
 // window may call it again.
 std::string start_crash;
 
-// Why SDL's video can't be had after a StartGuarded call (x11_connection.h) failed.
+// Why SDL's video can't be had after a StartGuarded call (guard/x11_connection.h) failed.
 std::string StartFailure(const char* call, int fault, const std::string& drivers) {
   if (!fault) return "the connection to the X server was lost";
   const char* name = sigabbrev_np(fault);
@@ -51,7 +51,7 @@ std::string StartFailure(const char* call, int fault, const std::string& drivers
 }
 
 // The display server went away under the window (x11_connection.h,
-// wayland_connection.h): SDL's video may not be called again.
+// guard/wayland_connection.h): SDL's video may not be called again.
 bool DisplayLost() { return X11ConnectionLost() || WaylandConnectionLost(); }
 
 class WindowOutput final : public Output {

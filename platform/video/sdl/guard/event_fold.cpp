@@ -1,12 +1,12 @@
 // Folding of SDL's input queue (event_fold.h): a filter on what SDL queues, and the
 // newest place of the moves folded into the one waiting.
-#include "video/sdl/event_fold.h"
+#include "video/sdl/guard/event_fold.h"
 
 #include <SDL2/SDL.h>
 
 #include <mutex>
 
-#include "video/sdl/x11_connection.h"
+#include "video/sdl/guard/x11_connection.h"
 
 namespace video {
 namespace {

@@ -1,5 +1,5 @@
 // Whether the address-space, stack and thread limits leave the GL driver room to load.
-#include "video/sdl/gl_limits.h"
+#include "video/sdl/guard/gl_limits.h"
 
 #include <pthread.h>
 #include <sys/resource.h>

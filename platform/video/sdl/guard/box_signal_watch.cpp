@@ -1,5 +1,5 @@
 // A signal ends a modal message box that SDL shows from a child process.
-#include "video/sdl/box_signal_watch.h"
+#include "video/sdl/guard/box_signal_watch.h"
 
 #include <fcntl.h>
 #include <poll.h>

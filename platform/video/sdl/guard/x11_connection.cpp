@@ -1,5 +1,5 @@
 // The X connection's loss and refusals caught instead of Xlib's exit().
-#include "video/sdl/x11_connection.h"
+#include "video/sdl/guard/x11_connection.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

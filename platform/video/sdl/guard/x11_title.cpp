@@ -1,5 +1,5 @@
 // The window's title set whole on X11: the ASCII form through SDL, the UTF-8 one as _NET_WM_NAME.
-#include "video/sdl/x11_title.h"
+#include "video/sdl/guard/x11_title.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

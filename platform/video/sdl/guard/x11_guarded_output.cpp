@@ -1,9 +1,9 @@
 // The window output called only while the X connection lives.
-#include "video/sdl/x11_guarded_output.h"
+#include "video/sdl/guard/x11_guarded_output.h"
 
 #include <poll.h>
 
-#include "video/sdl/x11_connection.h"
+#include "video/sdl/guard/x11_connection.h"
 
 namespace video {
 namespace {

@@ -1,5 +1,5 @@
 // Whether the connection under SDL's Wayland window has failed.
-#include "video/sdl/wayland_connection.h"
+#include "video/sdl/guard/wayland_connection.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
