@@ -33,6 +33,28 @@
 
   window.quib = { state: 'loading', frame: 0, held: 0, firstFrameMs: 0, errors: errors, paused: false,
                   module: document.currentScript ? document.currentScript.src.replace(/.*\//, '') : '' };
+  // Up to the last frame ?hold= names, the frames come as fast as the module makes
+  // them, not at the browser's animation frames, and only the held ones are painted:
+  // those are the tests' frames, and a browser that paints slowly (WebKit on two busy
+  // cores: 9 frames a second) would make the wait for frame 2177 one of minutes. The
+  // clock given jumps a second a frame, so that the emulated display has ticked for
+  // each, and the animation frames' times go on from where it got to.
+  var lastHold = Math.max.apply(null, [0].concat(holds));
+  var clockAhead = 0;
+  var hurried = 0;
+  var hurryChannel = new MessageChannel();
+  var hurryWake = null;
+  hurryChannel.port1.onmessage = function () {
+    var go = hurryWake;
+    hurryWake = null;
+    hurried = Math.max(hurried, performance.now()) + 1000;
+    clockAhead = hurried - performance.now();
+    go(hurried);
+  };
+  var hurry = function (wakeUp) {
+    hurryWake = wakeUp;
+    hurryChannel.port2.postMessage(0);
+  };
   window.quibRelease = function () {
     window.quib.held = held = 0;
     if (release) { var go = release; release = null; go(); }
@@ -252,9 +274,10 @@
       // Firefox still runs a hidden tab's animation frames, once a second: the demo
       // waits there until the tab shows again, as it does in Chromium, which runs none.
       var ask = function () {
+        if (window.quib.frame < lastHold) { hurry(wakeUp); return; }
         requestAnimationFrame(function (time) {
           if (document.hidden) document.addEventListener('visibilitychange', ask, { once: true });
-          else wakeUp(time);
+          else wakeUp(time + clockAhead);
         });
       };
       if (!started) { firstFlip = ask; window.quib.waitingToStart = true; }
@@ -262,7 +285,9 @@
       else ask();
     },
     draw: function (image, x, y, w, h, frame) {
-      context.putImageData(image, 0, 0);
+      // Hurried frames are made but not painted: painting is most of a slow
+      // browser's work, and only the held ones are looked at.
+      if (frame >= lastHold || holds.indexOf(frame) >= 0) context.putImageData(image, 0, 0);
       var ratio = window.devicePixelRatio || 1;
       canvas.style.left = x / ratio + 'px';
       canvas.style.top = y / ratio + 'px';

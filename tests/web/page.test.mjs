@@ -112,6 +112,10 @@ for (const { name, viewport, query, rect } of PLACES) {
   test(`${name}: the picture is where it belongs, on black`, { timeout: 300000 }, (t) => unless(t, async () => {
     const page = await open(session, `?${query}hold=540`, viewport);
     await page.waitForFunction(() => window.quib.held === 540, { timeout: 60000, polling: 20 });
+    // The notice's button was clicked: a pointer that moved shows the full-screen button
+    // for 2.5 s, and the shot is to have nothing but the picture on black.
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('fullscreen')).opacity === '0',
+      { timeout: 30000, polling: 50 });
     const frame = await canvasPixels(page);
     const box = await page.$eval('#screen', (e) => {
       const r = e.getBoundingClientRect();
