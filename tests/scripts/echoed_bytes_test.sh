@@ -5,7 +5,9 @@
 # characters), so that nothing reaches the terminal but text; the settings file is
 # opened once without blocking and judged by what was opened, a byte-order mark
 # before it is skipped, a default folder that can't be searched is no file, and a
-# file that can't be read says why.
+# file that can't be read says why. Recording's lines escape the clip's path as
+# capture's do, and name its setting as it was given (--record=, QUIB_RECORD=, the
+# file's line).
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end
 set -u
@@ -45,6 +47,18 @@ row "bytes that are no UTF-8 in a key" 2 \
 row "a zero-width space in a key" 2 \
   'quib: */.config/quib/quib.conf:1: unknown key "\u200bframes" (quib --help lists them)' \
   'conf "\xe2\x80\x8bframes = 1\n"; quib --headless'
+# Recording speaks as capture does: the clip's path escaped, its source named as typed.
+row "a right-to-left override in --record's folder" 2 \
+  'quib: --record=none/\u202eq.gif: No such file or directory' \
+  'quib --headless --frames=3 --record=$(printf "none/\xe2\x80\xaeq.gif")'
+row "bytes that are no UTF-8 in QUIB_RECORD, which is named" 2 \
+  'quib: QUIB_RECORD=none/\xffq.gif: No such file or directory' \
+  'QUIB_RECORD=$(printf "none/\xffq.gif") quib --headless --frames=3'
+row "record in the settings file is named by its line" 2 \
+  'quib: */.config/quib/quib.conf:1: record = none/\u202eq.gif: No such file or directory' \
+  'conf "record = none/\xe2\x80\xaeq.gif\n"; quib --headless --frames=3'
+row "a right-to-left override in the clip recorded" 0 'quib: recorded 3 frames into \u202ed/q.gif' \
+  'mkdir "$(printf "\xe2\x80\xaed")"; quib --headless --frames=3 --record="$(printf "\xe2\x80\xaed/q.gif")"'
 row "an unknown variable with a C1 control" 2 'quib: unknown setting QUIB_\u009bX (known: *)' \
   'env "$(printf "QUIB_\xc2\x9bX=1")" "$QUIB" --headless'
 
