@@ -4,7 +4,8 @@
 # the folders the desktop's user-dirs.dirs names; the current folder, with the reason
 # said for both keys, only when the home can't be written; and the screenshot-folder
 # and record-folder settings, by option and by variable. Where a folder could be had,
-# nothing lands in the current folder.
+# nothing lands in the current folder. Where no folder can be had for a clip,
+# Shift+F12 says it can't record and the demo goes on.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow
 set -u
@@ -151,6 +152,39 @@ for how in option variable; do
   nothing_here $name
   ok $name
 done
+
+# Nowhere for a clip: the home and the current folder can't be written. Shift+F12
+# says it can't record, in a line and in the title, and the demo goes on: F12 after
+# it shows a later frame, and Escape ends the run with status 0.
+name=nowhere
+prepare $name
+chmod 0555 "$work/$name/home" "$work/$name/here"
+mkdir -m 0777 "$work/$name/shots"
+stop_x
+start_x 1280x1024
+env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/$name/home" QUIB_VIDEO=window QUIB_WINDOWED=1 \
+  QUIB_RECORD_FORMAT=gif ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+  bash -c 'cd "$1" && shift && exec "$@"' - "$work/$name/here" "${as_user[@]}" "$quib" \
+  --screenshot-folder="$work/$name/shots" >/dev/null 2>"$work/$name.err" &
+quib_pid=$!
+# title_has WORDS: the window's title holds WORDS.
+title_has() { [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == *"$1"* ]]; }
+if wait_window '^Quib Is Best' 60; then
+  press $name F12 '^quib: screenshot of frame [0-9]+: ' && before=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
+  if press $name shift+F12 '^quib: recording (from frame|not started)'; then
+    [ "$line" = "quib: recording not started: $work/$name/home/Videos/quib: Permission denied; .: not writable" ] ||
+      fail "$name: Shift+F12 said: $line"
+  fi
+  poll 10 title_has "can't record" || fail "$name: the title is '$(xdotool getwindowname "$wid" 2>/dev/null)'"
+  press $name F12 '^quib: screenshot of frame [0-9]+: ' && after=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
+  [ "${after:-0}" -gt "${before:-0}" ] || fail "$name: the demo did not go on: frame ${before:-?}, then ${after:-?}"
+  xdotool key --window "$wid" Escape 2>/dev/null
+  end_quib $name 30
+  [ "$ended" -eq 0 ] || fail "$name: exit status $ended: $(cat "$work/$name.err")"
+else
+  fail "$name: no window appeared: $(cat "$work/$name.err")"
+fi
+ok $name
 
 stop_x
 [ -n "$clips" ] || echo "the clips were skipped: this quib records nothing"
