@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where F12's screenshot and Shift+F12's clip go, in a real window, one row a run:
 # the pictures and videos folders' quib/ (a missing desktop folder made, and said);
-# the folders the desktop's user-dirs.dirs names; the current folder, with the reason
+# the folders the desktop's user-dirs.dirs names (a line with a NUL ignored, and said
+# once); the current folder, with the reason
 # said for both keys, only when the home can't be written; and the screenshot-folder
 # and record-folder settings, by option and by variable. Where a folder could be had,
 # nothing lands in the current folder. Where no folder can be had for a clip,
@@ -122,6 +123,25 @@ mkdir -p "$work/user-dirs/home/.config"
 # shellcheck disable=SC2016 # $HOME is the file's own, for the demo to read
 printf 'XDG_PICTURES_DIR="$HOME/Bilder"\nXDG_VIDEOS_DIR="$HOME/Filme"\n' >"$work/user-dirs/home/.config/user-dirs.dirs"
 desktop_row user-dirs Bilder Filme
+
+# A NUL in the pictures folder's line: the line is ignored, and said once; the
+# screenshot goes to the pictures folder there would be without it, never to the
+# folder the name is cut to.
+name=nul-in-user-dirs
+prepare $name
+h=$work/$name/home
+mkdir -p "$h/.config"
+# shellcheck disable=SC2016 # $HOME is the file's own, for the demo to read
+printf 'XDG_PICTURES_DIR="$HOME/a\0b"\nXDG_VIDEOS_DIR="$HOME/Filme"\n' >"$h/.config/user-dirs.dirs"
+if run $name; then
+  expect $name screenshot "$shot" "$h/Pictures/quib"
+  expect $name clip "$clip" "$h/Filme/quib"
+  said="quib: $h/.config/user-dirs.dirs:1: XDG_PICTURES_DIR names a folder with a control byte in it; the line is ignored"
+  [ "$(grep -cxF "$said" "$work/$name.err")" = 1 ] || fail "$name: not one line '$said': $(cat "$work/$name.err")"
+  [ ! -e "$h/a" ] || fail "$name: $h/a was made"
+  nothing_here $name
+  ok $name
+fi
 
 # A home the demo can't write: both files go to the current folder, and both say why.
 name=unwritable-home
