@@ -40,6 +40,8 @@ constexpr int kQueuedFrames = 16;
 constexpr int kLiveQueuedFrames = 64;
 // How often a waiting worker looks for a signal's hurry, which can't notify it.
 constexpr std::chrono::milliseconds kHurryPoll{50};
+// How long after a stop a headless flip still waits for the encoder to take its frame.
+constexpr int64_t kStopWaitSeconds = 2;
 // After kFinishBoundSeconds, the moment a container's end and the commit take.
 constexpr int64_t kCommitSeconds = 2;
 
@@ -50,7 +52,7 @@ std::atomic<int> worker_state{kNoWorker};
 std::atomic<void (*)(int)> hurried_end{nullptr};
 std::atomic<int> hurried_signal{0};
 std::atomic<int64_t> finish_deadline{0};  // CLOCK_MONOTONIC ns while the run's ending finishes a clip
-std::atomic<bool> stopping{false};        // a stop came: frames shown after it are not the clip's
+std::atomic<int64_t> stopped_at{0};       // CLOCK_MONOTONIC ns when a stop came, else 0
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free &&
                   std::atomic<void (*)(int)>::is_always_lock_free,
               "a signal handler reads these");
@@ -193,7 +195,6 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
 
 bool Clip::Add(uint64_t frame_number, const Frame& frame) {
   if (failed()) return false;
-  if (started_ && stopping.load(std::memory_order_acquire)) return true;  // shown after the stop
   if (!started_) Start(frame, frame_number);
   if (failed()) return false;
   if (frame.width != params_.width || frame.height != params_.height) {
@@ -205,10 +206,15 @@ bool Clip::Add(uint64_t frame_number, const Frame& frame) {
     ++dropped_;
     return true;
   }
-  // Headless the flip waits for the encoder, but not once a stop came: the clip ends
-  // with the frames shown before it, and the run's ending is not held up.
+  // Headless the flip waits for the encoder, but not past kStopWaitSeconds after a
+  // stop: a frame the encoder has no room for then is left out (and said), so the
+  // run's ending, and the clip's own bound, are not held up.
   while (!emptied_.wait_for(lock, kHurryPoll, [this] { return count_ < ring_; })) {
-    if (stopping.load(std::memory_order_acquire)) return true;
+    const int64_t stop = stopped_at.load(std::memory_order_acquire);
+    if (stop != 0 && MonotonicNs() - stop > int64_t{kStopWaitSeconds} * 1000000000) {
+      ++dropped_;
+      return true;
+    }
   }
   Slot& slot = slots_[(head_ + count_) % ring_];
   lock.unlock();
@@ -518,7 +524,10 @@ bool HurryRecording(void (*end)(int), int signal) {
   return encoding == kCommitting;
 }
 
-void StopTakingFrames() { stopping.store(true, std::memory_order_release); }
+void StopTakingFrames() {
+  int64_t none = 0;
+  stopped_at.compare_exchange_strong(none, MonotonicNs(), std::memory_order_acq_rel);
+}
 
 bool ClipBeingEncoded() { return worker_state.load(std::memory_order_acquire) == kEncoding; }
 

@@ -54,8 +54,8 @@ bool HurryRecording(void (*end)(int), int signal);
 // kFinishBoundSeconds and the moment its end and commit need: the ending's grace
 // belongs to it.
 bool FinishingRecordingInTime();
-// For a signal handler (async-signal-safe): the run is stopping. A flip waiting for
-// the encoder goes on without its frame, and no frame shown from now on is queued.
+// For a signal handler (async-signal-safe): the run is stopping. From two seconds on,
+// a headless flip that would wait for the encoder goes on without its frame.
 void StopTakingFrames();
 // For a signal handler: whether a clip's thread is encoding (headless, the flip may be
 // waiting for it).
