@@ -32,24 +32,24 @@ fi
 # shellcheck source=lib/rows.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/rows.sh"
 # stopped DELAY SIGNAL AGAIN CLIP [QUIB-ARGS...]: quib records CLIP headless (every
-# frame captured into f/), is sent SIGNAL DELAY s in and, unless AGAIN is 0, again
-# AGAIN s after that; its standard error is passed on and its status returned, and a
-# line is added unless CLIP plays (see plays).
+# frame captured into f/), is sent SIGNAL DELAY s after its first frame and, unless
+# AGAIN is 0, again AGAIN s after that; its standard error is passed on and its
+# status returned, and a line is added unless CLIP plays (see plays).
 # plays CLIP: the clip decodes to its end, holds as many frames as quib said it
 # recorded into it, each equal to (GIF) or within 30 dB of (WebM, MP4) the frame
-# captured at its time.
+# captured at its time; else says why and sets bad.
 # on CORES: the rows after it run quib on those cores only, with a busy loop on each
 # (for at most a minute, whatever becomes of the row).
 row_functions='clip_check='"$(printf %q "$clip_check")"'
 plays() {
   local clip=$1 said out scale=
   said=$(sed -nE "s/^quib: recorded ([0-9]+) (of [0-9]+ )?frames into $clip.*/\1/p" err)
-  [ -n "$said" ] || { echo "no line says how many frames $clip holds" >&2; return; }
+  [ -n "$said" ] || { bad=1; echo "no line says how many frames $clip holds" >&2; return; }
   case $clip in *.webm | *.mp4) scale="$(sed -nE "s/.*--record-scale=([0-9]).*/\1/p" <<<"$args") 30" ;; esac
   [ "$scale" = " 30" ] && scale="2 30"
   # shellcheck disable=SC2086 # scale is two words or none
-  out=$("$clip_check" "$clip" f 1 $scale 2>&1) || { echo "$clip does not play: $out" >&2; return; }
-  [[ $out == "frames $said "* ]] || echo "$clip holds $(head -1 <<<"$out"), quib said $said" >&2
+  out=$("$clip_check" "$clip" f 1 $scale 2>&1) || { bad=1; echo "$clip does not play: $out" >&2; return; }
+  [[ $out == "frames $said "* ]] || { bad=1; echo "$clip holds $(head -1 <<<"$out"), quib said $said" >&2; }
 }
 with=()
 on() {
@@ -63,6 +63,9 @@ stopped() {
   args="$*"
   "${with[@]}" "$QUIB" --headless --capture=f --record="$clip" "$@" 2>err &
   pid=$!
+  # DELAY counts from the first frame: a loaded machine takes its time to start, and
+  # a stop before quib has armed its handlers ends it by the signal, as before any clip.
+  for _ in $(seq 600); do [ -z "$(ls f 2>/dev/null)" ] && kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   sleep "$delay"
   kill -"$signal" $pid
   if [ "$again" != 0 ]; then sleep "$again"; kill -"$signal" $pid; fi
@@ -96,8 +99,15 @@ done
 # back unwritten when the bound comes.
 six=$cores
 for _ in 1 2 3 4 5; do six=$six,$cores; done
-row "SIGTERM at 4 s, WebM at scale 4 on two cores with six busy loops each: the clip plays" 0 "$ended" \
-  "on $six; stopped 4 TERM 0 c.webm --record-scale=4"
+# On a machine loaded further still (the whole suite beside it) a frame can take
+# seconds, and the ending outlast the bound and its grace: the clip's own thread
+# then commits what was encoded and ends quib by the signal. Either way it plays.
+row "SIGTERM at 4 s, WebM at scale 4 on two cores with six busy loops each: the clip plays" 0 \
+  "quib: showing nothing and running until stopped: Ctrl+C ends it
+quib: recorded * frames into c.webm*" "on $six; stopped 4 TERM 0 c.webm --record-scale=4; code=\$?
+hurried='quib: recorded [0-9]* frames into c.webm; the stop could not wait for the rest, so it ends there'
+[ \$code = 143 ] && grep -qx \"\$hurried\" err && code=0
+exit \$((code + \${bad:-0} * 100))"
 
 row "timeout's two signals are one stop" 124 "${ended//c.webm/p.mp4}" \
   'on '$cores'; "${with[@]}" timeout 2 "$QUIB" --headless --capture=f --record=p.mp4 --record-scale=4 2>err
