@@ -158,8 +158,20 @@ class Page {
   async close() {
     await this.call('DELETE', '/window');
     this.browser.pages.delete(this);
-    // A new window is opened from a current one: the home window is that again.
-    await this.browser.driver.call('POST', `/session/${this.browser.id}/window`, { handle: this.browser.home });
+    // A new window is opened from a current one: the home window is that again. Asked
+    // at once after the close, WebKitWebDriver may answer "unknown error" while the
+    // closed window is still going (seen on two busy cores; the session was sound
+    // after it): the switch is asked again then, for up to 10 s.
+    const until = Date.now() + 10000;
+    for (;;) {
+      try {
+        await this.browser.driver.call('POST', `/session/${this.browser.id}/window`, { handle: this.browser.home });
+        break;
+      } catch (error) {
+        if (!/: unknown error: /.test(error.message) || Date.now() > until) throw error;
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+    }
     this.browser.current = this.browser.home;
   }
 }
