@@ -47,9 +47,10 @@ wait_for_window() {
 # a screenshot catches can't be known in advance: each shot is looked up by the
 # signature of its pixels (ImageMagick's %#, the same for an indexed and a true-colour
 # image of equal colours) among the frames quib's layer draws headless. Those are
-# captured and signed 500 at a time, only as far as the shots need (up to 8,000): a
-# loaded machine shows early frames, and signing all 8,000 took it three minutes.
-captured=8000
+# captured and signed 500 at a time, only as far as the shots need (up to 16,000; the
+# most a run has needed is under 7,000): a loaded machine shows early frames, and
+# signing 8,000 took it three minutes.
+captured=16000
 signed=0
 : >"$work/signatures"
 
@@ -113,9 +114,14 @@ if [ -z "$first" ]; then
 else
   echo "ok: the desktop shows frame $first"
   previous=$first
+  # All four shots first, then the lookups: a lookup that signs more frames takes
+  # seconds, and taken between the shots it would stretch the second between them,
+  # carrying the later shots past what is signed.
   for shot in 1 2 3 4; do
     sleep 1
     import -window "$desktop" "$work/shot$shot.png"
+  done
+  for shot in 1 2 3 4; do
     find_frame "$work/shot$shot.png"
     if [ -z "$frame" ]; then
       fail "shot$shot.png is none of the $captured frames quib captured"
