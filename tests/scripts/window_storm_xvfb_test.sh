@@ -37,6 +37,13 @@ storm() {
     wmctrl -i -r "$wid" -b toggle,fullscreen
     wmctrl -i -r "$wid" -b toggle,maximized_vert,maximized_horz
   done
+  # What the storm asked is still being answered (seconds, in a sanitizer build on a
+  # loaded machine), and a SIGTERM not taken within 1 s ends the demo by the signal:
+  # F9, sent after the storm, is read after it, and its line says the demo is through.
+  if [ -n "$wid" ] && kill -0 "$quib_pid" 2>/dev/null; then
+    xdotool key --window "$wid" F9 2>/dev/null
+    wait_line "$name" '^quib: scale ' 1 120
+  fi
   kill -TERM "$quib_pid" 2>/dev/null
   local code=0
   timeout 30 tail --pid="$quib_pid" -f /dev/null || { fail "$name: still running 30 s on"; kill -KILL "$quib_pid"; }
