@@ -100,10 +100,11 @@ has_file() { [ -s "$1" ]; }
 captured() { [ "$(ls "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
 
 # has_line FILE PATTERN [COUNT]: FILE has COUNT (1) lines matching the extended regular
-# expression; the last such line is left in $line.
+# expression; the last such line is left in $line. The pattern goes after -e, so one
+# that starts with "-" is a pattern, not an option.
 has_line() {
-  [ "$(grep -cE "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ] || return 1
-  line=$(grep -E "$2" "$1" | tail -1)
+  [ "$(grep -cE -e "$2" -- "$1" 2>/dev/null)" -ge "${3:-1}" ] || return 1
+  line=$(grep -E -e "$2" -- "$1" | tail -1)
 }
 
 # wait_line NAME PATTERN [COUNT [SECONDS]]: until the demo's standard error,
