@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Paused costs nothing and says what it did, in a real window under Xvfb, one row a
 # case: input that reaches the queue while paused is folded (a second storm of mouse
-# moves, three times the first, does not pile up beside it); the held frame is
+# moves, three times the first, does not pile up beside it), and a key that comes
+# behind a storm the demo could not read as it came is still taken; the held frame is
 # presented again only when the window needs it (the X requests that draw it,
 # counted by xtrace between the demo and the server); every F12 while paused leaves
 # a file of its own, though the held frame and the second are the same; a pictures
@@ -80,11 +81,13 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 # processor time for 30 ms, that is until it has read what came (60 s at most). The
 # X library reads all the server has sent and keeps its queue's entries for reuse,
 # so a storm that runs ahead of a demo starved of the processor leaves the memory
-# as high as it got ahead, whatever folds.
+# as high as it got ahead, whatever folds. With "burst", the moves are sent without
+# waiting for the demo (which may be stopped), then taken by the server.
 storm() {
-  python3 - "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" "$demo_pid" <<'PY'
+  python3 - "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" "$demo_pid" "${2:-}" <<'PY'
 import ctypes, sys, time
-moves, x, y, width, height, pid = (int(a) for a in sys.argv[1:])
+moves, x, y, width, height, pid = (int(a) for a in sys.argv[1:7])
+burst = sys.argv[7] == "burst"
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -109,7 +112,8 @@ for i in range(moves):
     xtst.XTestFakeMotionEvent(display, -1, x + 1 + i % (width - 2), y + 1 + (i // (width - 2)) % (height - 2), 0)
     if i % 2000 == 1999 or i == moves - 1:
         x11.XSync(display, 0)
-        wait_idle()
+        if not burst:
+            wait_idle()
 PY
 }
 
@@ -147,6 +151,26 @@ row_moves_fold() {
     fail "E7: paused, memory $before kB, $first kB after 100,000 moves: 300,000 more added $added kB, not under $allowed"
   fi
   stop moves
+}
+
+# SDL's X11 driver reads all the server has sent in one pump, and its queue holds
+# 65,535 entries: past them it drops what comes, keys too. The demo stopped (SIGSTOP,
+# as a machine too busy to schedule it), 100,000 moves and then F12 reach the server;
+# once it runs again, the F12 must still make its screenshot.
+row_key_behind_storm() {
+  run_paused burst || return
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  kill -STOP "$demo_pid"
+  storm 100000 burst
+  key F12
+  kill -CONT "$demo_pid"
+  if wait_line burst '^quib: screenshot of frame ' 1 120; then
+    echo "ok: E7: F12 behind 100,000 moves the stopped demo could not read: its screenshot taken"
+  else
+    fail "E7: F12 behind 100,000 moves the stopped demo could not read was lost"
+  fi
+  stop burst
 }
 
 # The held frame was presented twenty times a second.
@@ -214,6 +238,6 @@ row_current_folder_says_why() {
   stop fallback
 }
 
-rows=(row_moves_fold row_held_frame_presented_when_needed row_every_press_its_file row_current_folder_says_why)
+rows=(row_moves_fold row_key_behind_storm row_held_frame_presented_when_needed row_every_press_its_file row_current_folder_says_why)
 for row in "${rows[@]}"; do "$row"; done
 exit $status
