@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# SDL's window on a Wayland desktop can be moved as any other: Debian's weston (its
-# x11 back end nested in Xvfb, pixman renderer) at output scales 1 and 2, with
-# libdecor's cairo plugin drawing the title bar, as a desktop installed with
-# Recommends has it. Two ways to a window: --window at the start, and Alt+Enter from
-# full screen. Each time the captured 2x picture is found in a screenshot of weston's
-# output with a title bar wholly on the screen above it; then the pointer drags that
-# title bar (xdotool on weston's X window, the button held until the window asked
-# weston for the move) and the picture is found again moved by the drag.
+# The window on a Wayland desktop can be moved and resized as any other: Debian's
+# weston (its x11 back end nested in Xvfb, pixman renderer) at output scales 1 and 2,
+# with libdecor's cairo plugin drawing the title bar, as a desktop installed with
+# Recommends has it; SDL's window and quib's own output (QUIB_VIDEO=wayland) alike.
+# Two ways to a window: --window at the start, and Alt+Enter from full screen. Each
+# time the captured 2x picture is found in a screenshot of weston's output with a
+# title bar wholly on the screen above it; then the pointer drags that title bar
+# (xdotool on weston's X window, the button held until the window asked weston for
+# the move) and the picture is found again moved by exactly the drag. (Out of a
+# first full screen quib's own output makes its window anew, which weston places at
+# random by its surface, not its frame: the title bar may start cut by the screen's
+# top edge, and is pressed on the rows shown.) Last the
+# window's bottom right corner is dragged in to a 720x540 pixel window: the picture
+# is found whole at 1x there, as the auto scale makes it, centred between black bars.
 # labels: end-to-end window pixels
 #   $1: the quib executable  $2: the source tree
 set -u
@@ -36,23 +42,28 @@ captured_or_ended() {
 }
 
 # shown NAME SCALE [X Y]: a screenshot of weston's output shows one of the frames
-# captured around it at 2x (at X, Y when given), with a decoration at least 10 points
-# tall wholly on the screen above it; sets x, y and bar (its height in pixels), or
-# says what was seen instead in $seen.
+# captured around it at $multiple x (2 unless set; at X, Y when given), with a
+# decoration at least 10 points tall wholly on the screen above it; sets x, y and bar
+# (its height in pixels), or says what was seen instead in $seen.
+multiple=2
 shown() {
   local name=$1 scale=$2 frames top
   shoot "$name" "$work/$name" "$output"
   mapfile -t frames < <(seq "$shot_after" -1 "$((shot_before > 3 ? shot_before - 3 : 1))" |
     xargs -I{} printf '%s/%06d.png\n' "$work/$name" {})
-  if ! read -r x y _ _ < <(python3 "$lib/find_picture.py" "$work/$name.png" 2 "${frames[@]}" 2>/dev/null); then
-    seen="no captured frame shown whole at 2x"
+  if ! read -r x y _ _ < <(python3 "$lib/find_picture.py" "$work/$name.png" "$multiple" "${frames[@]}" 2>/dev/null); then
+    seen="no captured frame shown whole at ${multiple}x"
     return 1
   fi
-  read -r bar top < <(python3 "$lib/title_bar.py" "$work/$name.png" "$x" "$y" 1280)
+  read -r bar top < <(python3 "$lib/title_bar.py" "$work/$name.png" "$x" "$y" $((640 * multiple)))
   seen="the picture at ($x, $y), $bar rows drawn above it$([ "$top" = 1 ] || echo ', up to the edge of the screen')"
   [ $# -lt 4 ] || [ "$x $y" = "$3 $4" ] || return 1
-  [ "$top" = 1 ] && [ "$bar" -ge $((10 * scale)) ]
+  [ "$top" = 1 ] && [ "$bar" -ge $((10 * scale)) ] && return 0
+  # (A new toplevel is placed by weston's desktop shell at random by its surface's
+  # size, not its window geometry's: the title bar above may run off the screen.)
+  [ "$cut_ok" = 1 ] && [ "$top" = 0 ] && [ "$bar" -ge 4 ]
 }
+cut_ok=0
 
 # still NAME SCALE [X Y]: shown, once the demo has run on to one more captured frame
 # (5 s at most) and been stopped (SIGSTOP), so that what weston shows stays one
@@ -97,13 +108,34 @@ stop_quib() {
   quib_pid=
 }
 
-# check NAME SCALE WINDOWED: the demo starts (windowed or full screen, then
-# Alt+Enter), its window is found decorated, dragged by its title bar and found again
-# where the drag took it.
+# drag NAME X Y DX DY WHAT: the button pressed at (X, Y) until the window asked
+# weston to WHAT (move or resize), the pointer taken by (DX, DY) in four steps and the
+# button let go; fails NAME when no such request came within 30 s.
+drag() {
+  local name=$1 from_x=$2 from_y=$3 dx=$4 dy=$5 what=$6 step asks
+  asks=$(grep -cE "xdg_toplevel@[0-9]+\.$what\(" "$work/$name.err")
+  xdotool mousemove "$from_x" "$from_y" mousedown 1
+  if ! asked "$name" "xdg_toplevel@[0-9]+\.$what\(" $((asks + 1)); then
+    xdotool mouseup 1
+    fail "$name: a press at ($from_x, $from_y) asked weston for no $what in 30 s"
+    return 1
+  fi
+  for step in 1 2 3 4; do
+    xdotool mousemove $((from_x + dx * step / 4)) $((from_y + dy * step / 4))
+  done
+  xdotool mouseup 1
+}
+
+# distance A B: how far apart the two numbers are.
+distance() { echo $(($1 > $2 ? $1 - $2 : $2 - $1)); }
+
+# check NAME SCALE WINDOWED VIDEO: the demo starts on the output VIDEO (windowed or
+# full screen, then Alt+Enter), its window is found decorated, dragged by its title
+# bar and found again where the drag took it, then made smaller by its corner.
 check() {
-  local name=$1 scale=$2 windowed=$3
+  local name=$1 scale=$2 windowed=$3 video=$4
   mkdir -p "$work/$name"
-  env -u DISPLAY WAYLAND_DISPLAY="quib-$scale" WAYLAND_DEBUG=client QUIB_VIDEO=window QUIB_WINDOWED="$windowed" \
+  env -u DISPLAY WAYLAND_DISPLAY="quib-$scale" WAYLAND_DEBUG=client QUIB_VIDEO="$video" QUIB_WINDOWED="$windowed" \
     QUIB_REFRESH=4 QUIB_CAPTURE="$work/$name" "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
   if ! poll 60 captured_or_ended "$work/$name" 3 || gone "$quib_pid"; then
@@ -122,33 +154,54 @@ check() {
     before=$(ls "$work/$name" | wc -l)
     poll 30 captured_or_ended "$work/$name" $((before + 3))
   fi
+  # Out of a first full screen, quib's own output makes its window anew.
+  [ "$video" = wayland ] && [ "$windowed" = 0 ] && cut_ok=1
   if ! located "$name" "$scale"; then
+    cut_ok=0
     fail "$name: no decorated window: $seen"
     stop_quib
     return
   fi
-  echo "ok: $name: the picture at ($x, $y) under a title bar $bar pixels tall"
+  cut_ok=0
+  echo "ok: $name: $seen"
 
-  # A drag that keeps the picture on the output: 40 pixels across and 30 down or
-  # up, whichever way there is room (even, so whole points at scale 2).
-  local from_x=$((x + 200)) from_y=$((y - bar / 2)) dx=40 dy=30
-  [ $((x + 1280 + dx)) -le 1440 ] || dx=-40
-  [ $((y + 960 + dy)) -le 1080 ] || dy=-30
-  local to_x=$((x + dx)) to_y=$((y + dy))
-  xdotool mousemove "$from_x" "$from_y" mousedown 1
-  if asked "$name" 'xdg_toplevel@[0-9]+\.move\('; then
-    for step in 1 2 3 4; do
-      xdotool mousemove $((from_x + dx * step / 4)) $((from_y + dy * step / 4))
-    done
-    xdotool mouseup 1
-    if located "$name" "$scale" "$to_x" "$to_y"; then
-      echo "ok: $name: dragged by ($dx, $dy), the picture is at ($x, $y)"
-    else
-      fail "$name: dragged by ($dx, $dy) from ($from_x, $from_y), not at ($to_x, $to_y): $seen"
-    fi
+  # A drag that takes the picture to (80 or 120, 64 or 100), whichever is farther
+  # (even, so whole points at scale 2): the window's bottom right corner is on the
+  # output there, for the resize after.
+  local to_x=80 to_y=64
+  [ "$(distance "$x" 80)" -ge "$(distance "$x" 120)" ] || to_x=120
+  [ "$(distance "$y" 64)" -ge "$(distance "$y" 100)" ] || to_y=100
+  local dx=$((to_x - x)) dy=$((to_y - y))
+  if ! drag "$name" "$((x + 200))" "$((y - bar / 2))" "$dx" "$dy" move; then
+    stop_quib
+    return
+  fi
+  if located "$name" "$scale" "$to_x" "$to_y"; then
+    echo "ok: $name: dragged by ($dx, $dy), the picture is at ($x, $y)"
   else
-    xdotool mouseup 1
-    fail "$name: a press on the title bar at ($from_x, $from_y) asked weston for no move in 30 s"
+    fail "$name: dragged by ($dx, $dy), not at ($to_x, $to_y): $seen"
+    stop_quib
+    return
+  fi
+
+  # The bottom right corner, just outside the picture, in by (560, 420) pixels: a
+  # 720x540 window, where the auto scale shows the picture whole at 1x.
+  if drag "$name" $((x + 1280 + 3 * scale)) $((y + 960 + 3 * scale)) -560 -420 resize; then
+    multiple=1
+    if located "$name" "$scale"; then
+      local left top right bottom
+      read -r left top right bottom < <(python3 "$lib/black_bars.py" "$work/$name.png" "$x" "$y" 640 480)
+      local across=$((left + 640 + right)) down=$((top + 480 + bottom))
+      if [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] && [ $((top - bottom)) -ge -1 ] &&
+        [ $((top - bottom)) -le 1 ] && [ "$across" = 720 ] && [ "$down" = 540 ]; then
+        echo "ok: $name: resized to ${across}x${down}, the picture whole at 1x, bars $left, $top, $right, $bottom"
+      else
+        fail "$name: resized: the picture at ($x, $y) in a ${across}x${down} window, bars $left, $top, $right, $bottom"
+      fi
+    else
+      fail "$name: resized by (-560, -420): $seen"
+    fi
+    multiple=2
   fi
   stop_quib
 }
@@ -157,8 +210,11 @@ for scale in 1 2; do
   start_weston "quib-$scale" --backend=x11-backend.so --use-pixman --scale="$scale" \
     --width=$((1440 / scale)) --height=$((1080 / scale))
   poll 10 output_window || { fail "scale $scale: weston's output window did not appear"; stop_weston; continue; }
-  check "window-$scale" "$scale" 1
-  check "alt-enter-$scale" "$scale" 0
+  for video in window wayland; do
+    [ "$video" = wayland ] && [ ! -f "$(dirname "$quib")/quib-wayland.so" ] && continue
+    check "window-$scale-$video" "$scale" 1 "$video"
+    check "alt-enter-$scale-$video" "$scale" 0 "$video"
+  done
   stop_weston
 done
 
