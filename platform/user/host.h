@@ -2,6 +2,8 @@
 // into messages for the process window, and the start-up arms the signal handling.
 #pragma once
 
+#include <string>
+
 #include "video/output.h"
 #include "windows.h"
 
@@ -18,6 +20,8 @@ void PostHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // its class names (WNDCLASSA::hIcon), else the executable's first, as the shell
 // shows a program by that one; its largest image that decodes. False for none.
 bool ProcessWindowIcon(video::Icon* icon);
+// The same, saying in one line why each image tried was refused when none was taken.
+bool ProcessWindowIcon(video::Icon* icon, std::string* refused);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT post WM_CLOSE to the process window, so Ctrl+C
 // or a closed terminal ends the demo through the same path as Escape; one that the

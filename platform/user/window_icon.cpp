@@ -40,7 +40,8 @@ std::vector<GroupEntry> GroupEntries(const kernel::ResourceRecord& group) {
 
 // A 32-bit bitmap image: BITMAPINFOHEADER, the pixels bottom up as B, G, R, A, then
 // the mask, which the alpha makes redundant. Other depths are not read.
-bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
+bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon, std::string* error) {
+  *error = "not a PNG, nor a whole 32-bit bitmap of at most 256x256";
   if (size < 40 || Dword(data) < 40) return false;
   const auto width = static_cast<int32_t>(Dword(data + 4));
   const auto height = static_cast<int32_t>(Dword(data + 8)) / 2;
@@ -50,6 +51,7 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
   const size_t header = Dword(data);
   const size_t row = static_cast<size_t>(width) * 4;
   if (header > size || (size - header) / row < static_cast<size_t>(height)) return false;
+  error->clear();
   icon->width = width;
   icon->height = height;
   icon->argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -63,18 +65,19 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon) {
 
 // An image no larger than its directory entry says, nor than 256x256, as the
 // format allows.
-bool DecodeImage(const kernel::ResourceRecord& image, [[maybe_unused]] const GroupEntry& entry, video::Icon* icon) {
+bool DecodeImage(const kernel::ResourceRecord& image, [[maybe_unused]] const GroupEntry& entry, video::Icon* icon,
+                 std::string* error) {
   static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
 #if defined(__EMSCRIPTEN__)
+    *error = "a PNG, which the page does not read";
     return false;  // the page has no PNG reader, and its tab's icon is the page's own
 #else
-    std::string error;
     return video::ReadArgbPng(image.data, image.size, std::min(entry.width, 256), std::min(entry.height, 256),
-                              &icon->width, &icon->height, &icon->argb, &error);
+                              &icon->width, &icon->height, &icon->argb, error);
 #endif
   }
-  return DecodeBitmap(image.data, image.size, icon);
+  return DecodeBitmap(image.data, image.size, icon, error);
 }
 
 const kernel::ResourceRecord* IconGroup() {
@@ -87,15 +90,31 @@ const kernel::ResourceRecord* IconGroup() {
 }  // namespace
 
 bool ProcessWindowIcon(video::Icon* icon) {
+  std::string refused;
+  return ProcessWindowIcon(icon, &refused);
+}
+
+bool ProcessWindowIcon(video::Icon* icon, std::string* refused) {
+  refused->clear();
   const kernel::ResourceRecord* group = IconGroup();
-  if (!group) return false;
+  if (!group) {
+    *refused = "no icon group";
+    return false;
+  }
   std::vector<GroupEntry> entries = GroupEntries(*group);
+  if (entries.empty()) *refused = "a group listing no image";
   // The largest first; the window manager scales it to what it shows.
   std::stable_sort(entries.begin(), entries.end(),
                    [](const GroupEntry& a, const GroupEntry& b) { return a.width * a.height > b.width * b.height; });
   for (const GroupEntry& entry : entries) {
     const kernel::ResourceRecord* image = kernel::FindResourceRecord(MAKEINTRESOURCEA(entry.id), RT_ICON);
-    if (image && DecodeImage(*image, entry, icon)) return true;
+    std::string error = "no such RT_ICON";
+    if (image && DecodeImage(*image, entry, icon, &error)) {
+      refused->clear();
+      return true;
+    }
+    *refused += (refused->empty() ? "" : "; ") + std::string("image ") + std::to_string(entry.id) + " (listed " +
+                std::to_string(entry.width) + "x" + std::to_string(entry.height) + "): " + error;
   }
   return false;
 }
