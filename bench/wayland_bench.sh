@@ -48,26 +48,6 @@ pointer_into_output 720 540
 need xdotool xdotool
 need import imagemagick
 
-# minimise: clicks the minimise button of the window on weston's output until no
-# title bar is shown (a click the busy client takes late, or as the one that focuses
-# it, is made again: three at most); status 1, saying why, when there is none to
-# click or the window stays.
-minimise() {
-  local at try
-  for try in 1 2 3; do
-    import -window "$output" "$work/minimise.png"
-    at=$(python3 "$top/bench/wayland/minimise_button.py" "$work/minimise.png" 1) || return 1
-    xdotool mousemove "${at% *}" "${at#* }" click 1
-    poll 3 minimised && return 0
-  done
-  echo "the window is still shown after $try clicks on its minimise button at $at"
-  return 1
-}
-minimised() {
-  import -window "$output" "$work/minimised.png"
-  ! python3 "$top/bench/wayland/minimise_button.py" "$work/minimised.png" 1 2>/dev/null >/dev/null
-}
-
 # ticks PID: the process's user and system CPU so far, in clock ticks.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)

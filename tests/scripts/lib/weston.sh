@@ -4,6 +4,7 @@
 # connection are in a folder of the run's own. Sets weston_pid.
 need weston weston
 weston_pid=
+weston_lib=$(dirname "${BASH_SOURCE[0]}")
 before_end() { [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null; }
 
 # Mesa's llvmpipe draws with a thread per core otherwise.
@@ -64,4 +65,27 @@ pointer_into_output() {
   local width height
   read -r width height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
   xdotool mousemove "$((width - 1))" "$((height - 1))" mousemove "$1" "$2"
+}
+
+# minimise: clicks the minimise button libdecor's cairo plugin draws on the one window
+# on weston's output until no title bar is shown (a click the busy client takes late,
+# or as the one that focuses it, is made again: three at most); status 1, saying why,
+# when there is none to click or the window stays. The button clicked is left in $at.
+minimise() {
+  local try
+  at=
+  for try in 1 2 3; do
+    import -window "$output" "$work/minimise.png"
+    at=$(python3 "$weston_lib/minimise_button.py" "$work/minimise.png" 1) || { echo "no title bar to minimise by"; return 1; }
+    xdotool mousemove "${at% *}" "${at#* }" click 1
+    poll 10 minimised && return 0
+  done
+  echo "the window is still shown after $try clicks on its minimise button at $at"
+  return 1
+}
+
+# minimised: no title bar on weston's output, so no window shown.
+minimised() {
+  import -window "$output" "$work/minimised.png"
+  ! python3 "$weston_lib/minimise_button.py" "$work/minimised.png" 1 2>/dev/null >/dev/null
 }

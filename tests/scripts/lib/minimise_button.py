@@ -12,7 +12,7 @@ is shown (the window is minimised, or has no decorations).
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "scripts", "lib"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from find_picture import rgb_rows  # noqa: E402
 
 # The cairo plugin's title bar: 24 points high; each button 32 points wide, the
