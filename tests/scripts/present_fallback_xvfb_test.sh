@@ -73,11 +73,7 @@ for present in auto surface gpu; do
   name=eight-bit-$present before=$failures
   QUIB_VIDEO=window QUIB_PRESENT=$present "$quib" >/dev/null 2>"$work/$name.err" &
   quib_pid=$!
-  for _ in $(seq 400); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Error Handler": ()' && break
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  poll 20 or_ended "$quib_pid" has_box "Error Handler"
   kill -TERM "$quib_pid" 2>/dev/null
   code=0
   timeout 20 tail --pid="$quib_pid" -f /dev/null || { fail "$name: still running 20 s after SIGTERM"; kill -KILL "$quib_pid"; }

@@ -47,13 +47,7 @@ stop() {
 # resize NAME SIZE: makes the window SIZE, at the screen's corner.
 resize() {
   xdotool windowmove "$wid" 0 0 windowsize "$wid" "${2%x*}" "${2#*x}"
-  local geometry
-  for _ in $(seq 200); do
-    geometry=$(xwininfo -id "$wid" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}')
-    [ "$geometry" = "$2" ] && return
-    sleep 0.05
-  done
-  fail "$1: the window is $geometry, not $2"
+  poll 10 sized "$wid" "$2" || fail "$1: the window is $(window_size "$wid"), not $2"
 }
 
 # hold NAME [FRAME]: stops the demo just after it captured frame FRAME (three frames
@@ -61,10 +55,7 @@ resize() {
 # still. Sets $held to the frame on the screen.
 hold() {
   local name=$1 wanted=${2:-$(($(frames "$1") + 3))}
-  for _ in $(seq 1500); do
-    [ "$(frames "$name")" -ge "$wanted" ] && break
-    sleep 0.02
-  done
+  poll 30 captured "$work/$name" "$wanted"
   kill -STOP "$quib_pid"
   held=$(($(frames "$name") - 1))
   sleep 0.3  # for the X server to finish what the demo sent

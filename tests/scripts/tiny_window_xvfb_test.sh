@@ -27,15 +27,6 @@ start_x 1280x1024
 
 frames() { ls "$1" | wc -l; }
 
-# sized WID WxH: waits for the window to be that size; false after 10 s.
-sized() {
-  for _ in $(seq 200); do
-    [ "$(xwininfo -id "$1" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}')" = "$2" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # row PRESENT WxH: the demo shrunk to WxH and grown back.
 row() {
   local present=$1 size=$2 name="$1-$2" before=$failures
@@ -55,15 +46,11 @@ row() {
   grep -q "^quib: present .*, but " "$work/$name.err" && fail "$name: $(grep '^quib: present' "$work/$name.err")"
 
   xdotool windowmove "$wid" 0 0 windowsize "$wid" "${size%x*}" "${size#*x}"
-  sized "$wid" "$size" || fail "$name: the window did not become $size"
+  poll 10 sized "$wid" "$size" || fail "$name: the window did not become $size"
   # Thirty flips more while it is that small.
   local wanted=$(($(frames "$capdir") + 30))
-  for _ in $(seq 500); do
-    [ "$(frames "$capdir")" -ge "$wanted" ] && break
-    kill -0 "$quib_pid" 2>/dev/null || break
-    sleep 0.02
-  done
-  if ! kill -0 "$quib_pid" 2>/dev/null; then
+  poll 10 or_ended "$quib_pid" captured "$capdir" "$wanted"
+  if gone "$quib_pid"; then
     fail "$name: the demo ended at $size: $(cat "$work/$name.err")"
     wait "$quib_pid" 2>/dev/null; quib_pid=
     return
@@ -71,7 +58,7 @@ row() {
   [ "$(frames "$capdir")" -ge "$wanted" ] || fail "$name: the demo stopped flipping at $size"
 
   xdotool windowsize "$wid" 640 480
-  sized "$wid" 640x480 || fail "$name: the window did not grow back to 640x480"
+  poll 10 sized "$wid" 640x480 || fail "$name: the window did not grow back to 640x480"
   sleep 0.3
   kill -STOP "$quib_pid"
   sleep 0.3  # for the X server to finish what the demo sent

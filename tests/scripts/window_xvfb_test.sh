@@ -43,11 +43,8 @@ start_quib() {
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Quib Is Best$' | head -1)
   [ -n "$wid" ] || { fail "$name: no window appeared"; cat "$work/$name.err"; return 1; }
   # Let it run: the picture is the demo's, not the first black clear.
-  for _ in $(seq 100); do
-    [ "$(ls "$work/$name" | wc -l)" -ge 30 ] && return 0
-    sleep 0.05
-  done
-  fail "$name: fewer than 30 frames in 5 s"
+  poll 10 captured "$work/$name" 30 && return 0
+  fail "$name: fewer than 30 frames in 10 s"
   return 1
 }
 
@@ -70,14 +67,12 @@ client_geometry() {  # the size and place of the window's own area: WxH+X+Y
     /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
 }
 
-wait_geometry() {  # wait_geometry PATTERN: until the window's WxH+X+Y matches it (3 s)
-  for _ in $(seq 60); do
-    # shellcheck disable=SC2254 # the pattern is meant to match, e.g. 1000x500+*
-    case $(client_geometry) in $1) return 0 ;; esac
-    sleep 0.05
-  done
+placed() {  # placed PATTERN: the window's WxH+X+Y matches it
+  # shellcheck disable=SC2254 # the pattern is meant to match, e.g. 1000x500+*
+  case $(client_geometry) in $1) return 0 ;; esac
   return 1
 }
+wait_geometry() { poll 3 placed "$1"; }  # wait_geometry PATTERN: until placed (3 s)
 
 # How many pixels of the mouse pointer's image can be seen, from the X server's own
 # record of it (XFixes).
@@ -203,15 +198,8 @@ start_quib fit QUIB_WINDOWED=1 QUIB_SCALE=fit && {
 
 # --- message boxes: real modal boxes, shown before the display is released -----------
 
-# wait_box TITLE: until a message box with that title is on the screen (5 s). The
-# boxes carry no class, which tells them from the demo's own window.
-wait_box() {
-  for _ in $(seq 100); do
-    xwininfo -root -tree | grep -q "\"$1\": ()" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# wait_box TITLE: until a message box with that title is on the screen (10 s).
+wait_box() { poll 10 has_box "$1"; }
 
 start_quib flipfail QUIB_FAULT=Flip@40 && {
   if wait_box "Error Handler"; then

@@ -30,11 +30,7 @@ kill_at() {
     frame*)
       local file
       file=$frames/$(printf '%06d' "${when#frame }").png
-      for _ in $(seq 400); do
-        [ -e "$file" ] && break
-        kill -0 "$quib_pid" 2>/dev/null || break
-        sleep 0.025
-      done
+      poll 10 or_ended "$quib_pid" test -e "$file"
       [ -e "$file" ] || fail "$name: no $file within 10 s"
       ;;
   esac

@@ -93,6 +93,14 @@ end_quib() {
   return 1
 }
 
+# or_ended PID COMMAND...: COMMAND succeeds, or the process PID has ended: a wait on
+# something the process makes ends when it can no longer come (the caller tells which).
+or_ended() {
+  local pid=$1
+  shift
+  "$@" || gone "$pid"
+}
+
 # has_file FILE: FILE is there and not empty.
 has_file() { [ -s "$1" ]; }
 

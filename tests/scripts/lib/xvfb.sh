@@ -54,6 +54,18 @@ wait_window() {
   [ -n "$wid" ]
 }
 
+# window_size WID: the inner size of the window, WxH.
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h}'
+}
+
+# sized WID WxH: the window is that size inside.
+sized() { [ "$(window_size "$1")" = "$2" ]; }
+
+# has_box TITLE: a message box with that title is on the screen (the boxes carry no
+# class, which tells them from the demo's own window).
+has_box() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\": ()"; }
+
 # press NAME KEY PATTERN: presses KEY in the window $wid and waits until the demo's
 # standard error, $work/NAME.err, has one more line matching the extended regular
 # expression than before (30 s), the last of them left in $line.
