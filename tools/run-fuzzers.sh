@@ -9,7 +9,7 @@ bash "$top/tools/install-deps.sh"
 limit=${1:-}
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DQUIB_FUZZ=ON -DQUIB_SANITIZE=ON -DQUIB_BUILD_TESTS=OFF -DQUIB_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" >/dev/null
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target quib-fuzzers >/dev/null
 for binary in "$top"/build-fuzz/fuzz/fuzz-*; do
   name=${binary##*/fuzz-}
   corpus=$(mktemp -d)
