@@ -2,9 +2,11 @@
 """clang-tidy (.clang-tidy) on every source file of the demo, the layer, the tests and
 the benchmark, in parallel over a build's compile database; any finding fails.
 
-    python3 tools/run-clang-tidy.py [--jobs N] [BUILD_DIR]
+    python3 tools/run-clang-tidy.py [--idle] [--jobs N] [BUILD_DIR]
 BUILD_DIR is build/ unless given, configured if need be; N clang-tidy processes run
-at once (as many as there are processors unless given).
+at once (as many as this process may run on unless given). With --idle they run at
+the lowest priority, on the processor time other work leaves (the clang_tidy test,
+beside the tests that mostly wait).
 
 A file found clean is remembered in BUILD_DIR/clang-tidy-clean/ under a digest of
 its text, its compile command, .clang-tidy and every header of the tree, so a run
@@ -40,7 +42,10 @@ def headers_digest():
 
 def main():
     args = sys.argv[1:]
-    jobs = os.cpu_count() or 4
+    jobs = len(os.sched_getaffinity(0))
+    if args[:1] == ["--idle"]:
+        os.nice(19)
+        args = args[1:]
     if args[:1] == ["--jobs"] and len(args) >= 2:
         jobs, args = int(args[1]), args[2:]
     build = os.path.abspath(args[0] if args else os.path.join(TOP, "build"))
