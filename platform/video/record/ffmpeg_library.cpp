@@ -1,7 +1,7 @@
 // FFmpeg's libraries loaded by name when a recording starts.
 #include "video/record/ffmpeg_library.h"
 
-#include <dlfcn.h>
+#include "loader/library.h"
 
 #ifndef QUIB_LIBAVUTIL_SONAME
 #error "the build gives the sonames of FFmpeg's libraries (QUIB_LIBAVUTIL_SONAME, ...) from pkg-config"
@@ -25,25 +25,15 @@ constexpr Library kLibraries[] = {{QUIB_LIBAVUTIL_SONAME, LIBAVUTIL_VERSION_MAJO
 Ffmpeg lib;  // filled by Load()
 
 bool Load(std::string* why_not) {
-  void* handles[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    handles[i] = dlopen(kLibraries[i].soname, RTLD_NOW | RTLD_LOCAL);
-    if (!handles[i]) {
-      *why_not = std::string("recording needs FFmpeg's libraries: ") + dlerror();
-      return false;
-    }
+  constexpr const char* kSonames[] = {kLibraries[0].soname, kLibraries[1].soname, kLibraries[2].soname};
+  const loader::Symbol symbols[] = {QUIB_FFMPEG_FUNCTIONS(QUIB_LOADED_FUNCTION)};
+  // Each function is in exactly one of the libraries.
+  if (!loader::OpenLibraries(kSonames, symbols,
+                             {"recording needs FFmpeg's libraries: ",
+                              "recording needs FFmpeg's libraries, and the ones installed have no "},
+                             why_not)) {
+    return false;
   }
-  // Each function is looked up in every library; it is in exactly one of them.
-#define QUIB_FFMPEG_LOAD(name)                                                              \
-  for (void* handle : handles) {                                                            \
-    if (!lib.name) lib.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));    \
-  }                                                                                         \
-  if (!lib.name) {                                                                          \
-    *why_not = "recording needs FFmpeg's libraries, and the ones installed have no " #name; \
-    return false;                                                                           \
-  }
-  QUIB_FFMPEG_FUNCTIONS(QUIB_FFMPEG_LOAD)
-#undef QUIB_FFMPEG_LOAD
   const unsigned majors[3] = {lib.avutil_version() >> 16, lib.avcodec_version() >> 16, lib.avformat_version() >> 16};
   for (int i = 0; i < 3; ++i) {
     if (majors[i] != kLibraries[i].header_major) {
@@ -59,11 +49,6 @@ bool Load(std::string* why_not) {
 
 }  // namespace
 
-const Ffmpeg* LoadFfmpeg(std::string* why_not) {
-  static const bool loaded = Load(why_not);
-  static const std::string failure = loaded ? "" : *why_not;
-  if (!loaded) *why_not = failure;
-  return loaded ? &lib : nullptr;
-}
+const Ffmpeg* LoadFfmpeg(std::string* why_not) { return loader::LoadOnce<Load>(why_not) ? &lib : nullptr; }
 
 }  // namespace video

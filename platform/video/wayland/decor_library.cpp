@@ -1,40 +1,22 @@
 // libdecor loaded by name when the compositor draws no decorations.
 #include "video/wayland/decor_library.h"
 
-#include <dlfcn.h>
+#include "loader/library.h"
 
 namespace video {
 namespace {
 
-// libdecor 0.x's soname; its ABI is the one of the header built against.
-constexpr const char kDecorName[] = "libdecor-0.so.0";
-
 Decor lib;  // filled by Load()
 
 bool Load(std::string* why_not) {
-  void* library = dlopen(kDecorName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    *why_not = std::string("libdecor can't be loaded: ") + dlerror();
-    return false;
-  }
-#define QUIB_DECOR_LOAD(name)                                            \
-  lib.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (!lib.name) {                                                       \
-    *why_not = std::string(kDecorName) + " has no " #name;               \
-    return false;                                                        \
-  }
-  QUIB_DECOR_FUNCTIONS(QUIB_DECOR_LOAD)
-#undef QUIB_DECOR_LOAD
-  return true;
+  // libdecor 0.x's soname; its ABI is the one of the header built against.
+  constexpr const char* kSonames[] = {"libdecor-0.so.0"};
+  const loader::Symbol symbols[] = {QUIB_DECOR_FUNCTIONS(QUIB_LOADED_FUNCTION)};
+  return loader::OpenLibraries(kSonames, symbols, {"libdecor can't be loaded: ", "libdecor-0.so.0 has no "}, why_not);
 }
 
 }  // namespace
 
-const Decor* LoadDecor(std::string* why_not) {
-  static std::string failure;
-  static const bool loaded = Load(&failure);
-  if (!loaded) *why_not = failure;
-  return loaded ? &lib : nullptr;
-}
+const Decor* LoadDecor(std::string* why_not) { return loader::LoadOnce<Load>(why_not) ? &lib : nullptr; }
 
 }  // namespace video
