@@ -1,19 +1,18 @@
 // The web output: the page's canvas, its animation frames and its keys.
 #include "video/web/web_output.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/settings.h"
+#include "video/actions/key_actions.h"
 #include "video/flip.h"
 #include "video/frame_gate.h"
 #include "video/input/key_route.h"
 #include "video/pause.h"
 #include "video/pixels/palette_lookup.h"
 #include "video/pixels/scaling.h"
-#include "video/title_feedback.h"
 #include "video/web/dom_keys.h"
 #include "video/web/page.h"
 
@@ -48,7 +47,7 @@ class WebOutput final : public Output {
 
  private:
   bool TakeInput();
-  bool TakeKey(const KeyEvent& key);
+  void TakeKey(const KeyEvent& key);
 
   OutputHost host_;
   HWND window_ = nullptr;  // the window the mode is shown for
@@ -110,8 +109,8 @@ bool WebOutput::TakeInput() {
   switch (input.kind) {
     case 1:
     case 2:
-      return TakeKey(
-          DomKeyEvent(input.kind == 1, input.repeat != 0, input.code, input.key, input.alt != 0, input.ctrl != 0));
+      TakeKey(DomKeyEvent(input.kind == 1, input.repeat != 0, input.code, input.key, input.alt != 0, input.ctrl != 0));
+      return true;
     case 3:
       // The pointer over the picture: the window procedure decides the cursor.
       host_.Post(WM_SETCURSOR, reinterpret_cast<WPARAM>(window_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -125,31 +124,13 @@ bool WebOutput::TakeInput() {
   }
 }
 
-// The platform's keys as on the desktop, but for the page's own: Alt+Enter and F11
-// are the page's switch (web/page.js), F12 the browser's.
-bool WebOutput::TakeKey(const KeyEvent& key) {
-  const RoutedKey routed = RouteKey(key);
-  switch (routed.action) {
-    case KeyAction::NextScale:
-      scale_ = NextScale(scale_);
-      std::fprintf(stderr, "quib: scale %s\n", ScaleName(scale_));
-      NoteInTitle(std::string("scale ") + ScaleName(scale_));
-      redraw_ = true;
-      return true;
-    case KeyAction::Pause:
-      TogglePause();
-      quib_page_paused(Paused() ? 1 : 0);
-      return true;
-    case KeyAction::ToDemo:
-      // Escape ends a pause, so that the demo can act on it.
-      if (routed.message.message == WM_KEYDOWN && routed.message.wParam == VK_ESCAPE) {
-        EndPause();
-        quib_page_paused(0);
-      }
-      host_.Post(routed.message.message, routed.message.wParam, routed.message.lParam);
-      return true;
-    default: return true;  // taken, but nothing the page does or Windows would name
-  }
+// The platform's keys as in every window output, but for the page's own: Alt+Enter
+// and F11 are the page's switch (web/page.js), F12 the browser's, and a page has no
+// folder for a screenshot or a clip. The page's menu follows a pause.
+void WebOutput::TakeKey(const KeyEvent& key) {
+  const bool was_paused = Paused();
+  TakeKeyAction(RouteKey(key), {&scale_, [] {}, [this] { redraw_ = true; }}, host_);
+  if (Paused() != was_paused) quib_page_paused(Paused() ? 1 : 0);
 }
 
 bool WebOutput::NeedsRedraw() {
