@@ -2,6 +2,8 @@
 #include "video/record/yuv_picture.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace video {
@@ -20,10 +22,54 @@ Yuv Bt709(const PALETTEENTRY& colour) {
   return {Rounded(16 + 219 * luma), Rounded(128 + 224 * (b - luma) / 1.8556), Rounded(128 + 224 * (r - luma) / 1.5748)};
 }
 
+namespace {
+
+// At an even scale each colour sample lies in one source pixel: the picture is made a
+// source row at a time, each pixel looked up once and written as its blocks.
+void EvenScaleToYuv420(const uint8_t* pixels, int pitch, int width, int height, const Yuv* table, int scale,
+                       const YuvPlanes& out) {
+  const int half = scale / 2;
+  const int out_width = width * scale, chroma_width = width * half;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* source = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    uint8_t* luma = out.y + static_cast<ptrdiff_t>(y) * scale * out.y_pitch;
+    uint8_t* u = out.u + static_cast<ptrdiff_t>(y) * half * out.u_pitch;
+    uint8_t* v = out.v + static_cast<ptrdiff_t>(y) * half * out.v_pitch;
+    if (scale == 2) {  // the default: two luma samples and one of each colour a pixel
+      for (int x = 0; x < width; ++x) {
+        const Yuv& colour = table[source[x]];
+        luma[2 * x] = luma[2 * x + 1] = colour.y;
+        u[x] = colour.u;
+        v[x] = colour.v;
+      }
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const Yuv& colour = table[source[x]];
+        std::memset(luma + static_cast<ptrdiff_t>(x) * scale, colour.y, static_cast<size_t>(scale));
+        std::memset(u + static_cast<ptrdiff_t>(x) * half, colour.u, static_cast<size_t>(half));
+        std::memset(v + static_cast<ptrdiff_t>(x) * half, colour.v, static_cast<size_t>(half));
+      }
+    }
+    for (int k = 1; k < scale; ++k) {
+      std::memcpy(luma + static_cast<ptrdiff_t>(k) * out.y_pitch, luma, static_cast<size_t>(out_width));
+    }
+    for (int k = 1; k < half; ++k) {
+      std::memcpy(u + static_cast<ptrdiff_t>(k) * out.u_pitch, u, static_cast<size_t>(chroma_width));
+      std::memcpy(v + static_cast<ptrdiff_t>(k) * out.v_pitch, v, static_cast<size_t>(chroma_width));
+    }
+  }
+}
+
+}  // namespace
+
 void IndexedToYuv420(const uint8_t* pixels, int pitch, int width, int height, const PALETTEENTRY* palette, int scale,
                      const YuvPlanes& out) {
   Yuv table[256];
   for (int i = 0; i < 256; ++i) table[i] = Bt709(palette[i]);
+  if (scale % 2 == 0) {
+    EvenScaleToYuv420(pixels, pitch, width, height, table, scale, out);
+    return;
+  }
   const int out_width = width * scale, out_height = height * scale;
   // The luma plane: each source row's samples once, then that row repeated.
   for (int y = 0; y < height; ++y) {
