@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "kernel/key_folders.h"
 #include "kernel/user_dirs.h"
@@ -35,7 +37,9 @@ namespace {
 // Headless, 16 frames of 307 KB: the flip waits for a free one, and a stop finishes
 // no more than these. A window's clip can't wait: 64, a second at 60 Hz for the
 // encoder to fall behind by where the picture is busiest and catch up after before a
-// frame is left out (VP9's real-time mode at 2x on a loaded machine).
+// frame is left out (VP9's real-time mode at 2x on a loaded machine). A frame's
+// buffer is made only when no spare one is free, so an encoder that keeps up holds a
+// few, not 64 (19.7 MB).
 constexpr int kQueuedFrames = 16;
 constexpr int kLiveQueuedFrames = 64;
 // How often a waiting worker looks for a signal's hurry, which can't notify it.
@@ -126,6 +130,8 @@ class Clip {
   };
 
   void Start(const Frame& frame, uint64_t frame_number);
+  // Gives the slot a buffer of the frames' size; false when there is no memory for it.
+  bool Fit(Slot& slot);
   void Work();
   void Encode(std::unique_ptr<ClipEncoder>* encoder, const Slot& slot);
   [[noreturn]] void EndHurried();
@@ -152,8 +158,9 @@ class Clip {
   std::mutex mutex_;
   std::condition_variable filled_, emptied_;
   Slot slots_[kLiveQueuedFrames];
-  int ring_ = kQueuedFrames;  // the slots in use, in a ring
-  int head_ = 0, count_ = 0;  // the slots queued: head_ onwards, count_ of them
+  std::vector<std::vector<uint8_t>> spare_;  // the encoded slots' buffers, for the next frames
+  int ring_ = kQueuedFrames;                 // the slots in use, in a ring
+  int head_ = 0, count_ = 0;                 // the slots queued: head_ onwards, count_ of them
   bool closing_ = false;
   std::atomic<bool> failed_{false};
   std::string failure_;
@@ -186,10 +193,21 @@ void Clip::Start(const Frame& frame, uint64_t frame_number) {
   params_.height = frame.height;
   ring_ = hold_ ? kQueuedFrames : kLiveQueuedFrames;
   try {
-    for (int i = 0; i < ring_; ++i) slots_[i].pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+    spare_.reserve(ring_);  // so that the worker's return of a buffer never allocates
   } catch (const std::bad_alloc&) {
     failure_ = "no memory for the clip's queue of frames";
     failed_.store(true, std::memory_order_release);
+  }
+}
+
+bool Clip::Fit(Slot& slot) {
+  const size_t bytes = static_cast<size_t>(params_.width) * params_.height;
+  if (slot.pixels.size() == bytes) return true;
+  try {
+    slot.pixels.resize(bytes);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
 
@@ -217,8 +235,18 @@ bool Clip::Add(uint64_t frame_number, const Frame& frame) {
     }
   }
   Slot& slot = slots_[(head_ + count_) % ring_];
+  if (slot.pixels.empty() && !spare_.empty()) {
+    slot.pixels = std::move(spare_.back());
+    spare_.pop_back();
+  }
   lock.unlock();
-  // The slot is the flip's alone until it is counted in.
+  // The slot is the flip's alone until it is counted in. With no memory for its
+  // buffer the frame is left out, as one the encoder had no room for.
+  if (!Fit(slot)) {
+    lock.lock();
+    ++dropped_;
+    return true;
+  }
   for (int y = 0; y < frame.height; ++y) {
     std::memcpy(slot.pixels.data() + static_cast<size_t>(y) * frame.width,
                 frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
@@ -270,6 +298,7 @@ void Clip::Work() {
     if (!failed()) Encode(&encoder, slot);
     ++fed;
     lock.lock();
+    spare_.push_back(std::move(slots_[head_].pixels));
     head_ = (head_ + 1) % ring_;
     --count_;
     lock.unlock();
