@@ -43,20 +43,7 @@ rows=(
   "box-process-sighup       box-process      HUP         1 2"
 )
 
-box_up() { xwininfo -root -tree 2>/dev/null | grep -q '"Error Handler": ()'; }
-
-# until SECONDS COMMAND...: polls the command every 50 ms; false if it never held.
-until_true() {
-  local tries=$(($1 * 20))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-quib_ended() { ! kill -0 "$quib_pid" 2>/dev/null; }
-box_gone() { ! box_up; }
+box_gone() { ! has_box "Error Handler"; }
 
 # silent_display: a display number nobody listens on, held by a socket that never
 # answers (sets silent and silent_pid).
@@ -80,7 +67,7 @@ for number in range(200, 1000):
         held.append(s.accept()[0])
 EOF
   silent_pid=$!
-  until_true 10 test -s "$work/silent" || { echo "FAIL: no silent display"; exit 1; }
+  poll 10 test -s "$work/silent" || { echo "FAIL: no silent display"; exit 1; }
   silent=":$(cat "$work/silent")"
 }
 silent_pid=
@@ -110,12 +97,12 @@ for row in "${rows[@]}"; do
   case "$where" in
     stopped-server | silent-display) sleep 0.5 ;;  # into the connection's first read
     stopped-mid-run)
-      until_true 20 xwininfo -name "Quib Is Best" >/dev/null 2>&1 || fail "$name: no window"
+      poll 20 xwininfo -name "Quib Is Best" >/dev/null 2>&1 || fail "$name: no window"
       sleep 0.5
       kill -STOP "$xvfb_pid"
       ;;
     box*)
-      until_true 20 box_up || fail "$name: no box"
+      poll 20 has_box "Error Handler" || fail "$name: no box"
       box_pid=$(pgrep -P "$quib_pid")
       [ -n "$box_pid" ] || fail "$name: the box has no process of its own"
       [ "$where" = box-process ] && target=$box_pid
@@ -127,9 +114,9 @@ for row in "${rows[@]}"; do
     first=
     kill -"$signal" "$target" || fail "$name: nothing to send SIG$signal to"
   done
-  until_true "$within" quib_ended || fail "$name: still running $within s after the signal"
+  poll "$within" gone "$quib_pid" || fail "$name: still running $within s after the signal"
   kill -CONT "$xvfb_pid"
-  if [[ "$where" = box* ]] && ! until_true "$within" box_gone; then fail "$name: the box is still up"; fi
+  if [[ "$where" = box* ]] && ! poll "$within" box_gone; then fail "$name: the box is still up"; fi
   kill -KILL "$quib_pid" 2>/dev/null
   wait "$quib_pid" 2>/dev/null
   code=$?

@@ -17,9 +17,6 @@ need xwininfo x11-utils
 
 start_x
 
-# box_up TITLE: whether a box of that title is on the screen. The boxes carry no
-# class, which tells them from the demo's own window.
-box_up() { xwininfo -root -tree | grep -q "\"$1\": ()"; }
 window_up() { xwininfo -name "Quib Is Best" >/dev/null 2>&1; }
 
 # wait_for WHAT COMMAND...: until the command succeeds (20 s: a loaded machine is slow to map a window).
@@ -54,7 +51,7 @@ ends() {
   [ "$code" -eq "$expected" ] || fail "$name: exit $code, wanted $expected"
   grep -q "^quib: .* failed: " "$work/$name.err" && fail "$name: $(grep "^quib: .* failed: " "$work/$name.err")"
   sleep 0.2
-  if box_up "Error Handler" || box_up "Quib Is Best"; then fail "$name: a box is still up"; fi
+  if has_box "Error Handler" || has_box "Quib Is Best"; then fail "$name: a box is still up"; fi
   [ "$status" -eq 0 ] && echo "ok: $name"
 }
 
@@ -80,25 +77,25 @@ done
 
 # The box of a failed flip: the demo ends by the failure's path, status 1.
 run flip-box-sigterm QUIB_FAULT=Flip@40
-wait_for "flip-box-sigterm: no box" box_up "Error Handler" && kill -TERM "$quib_pid"
+wait_for "flip-box-sigterm: no box" has_box "Error Handler" && kill -TERM "$quib_pid"
 ends flip-box-sigterm 1
 
 run flip-box-sigquit QUIB_FAULT=Flip@40
-wait_for "flip-box-sigquit: no box" box_up "Error Handler" && kill -QUIT "$quib_pid"
+wait_for "flip-box-sigquit: no box" has_box "Error Handler" && kill -QUIT "$quib_pid"
 ends flip-box-sigquit 1
 
 # The box of a failed set-up.
 run setup-box-sigint QUIB_FAULT=CreateSurface@3
-wait_for "setup-box-sigint: no box" box_up "Error Handler" && kill -INT "$quib_pid"
+wait_for "setup-box-sigint: no box" has_box "Error Handler" && kill -INT "$quib_pid"
 ends setup-box-sigint 1
 
 run setup-box-sighup QUIB_FAULT=CreateSurface@3
-wait_for "setup-box-sighup: no box" box_up "Error Handler" && kill -HUP "$quib_pid"
+wait_for "setup-box-sighup: no box" has_box "Error Handler" && kill -HUP "$quib_pid"
 ends setup-box-sighup 1
 
 # A failed SetPalette shows two boxes in turn; a signal in the first closes both.
 run palette-boxes-sigterm QUIB_FAULT=SetPalette
-wait_for "palette-boxes-sigterm: no box" box_up "Quib Is Best" && kill -TERM "$quib_pid"
+wait_for "palette-boxes-sigterm: no box" has_box "Quib Is Best" && kill -TERM "$quib_pid"
 ends palette-boxes-sigterm 1
 grep -q "Error Handler: Couldn't load palette." "$work/palette-boxes-sigterm.err" ||
   fail "palette-boxes-sigterm: the second box's line is missing"
