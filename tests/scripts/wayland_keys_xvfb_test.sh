@@ -7,7 +7,7 @@
 #     ("scale integer"); F12 writes the screenshot into the pictures folder; Pause
 #     again goes on, the screenshot's note still in the title;
 #   - Alt+Enter asks for full screen and draws 1440x1080 buffers, Alt+Enter again
-#     leaves it and draws 1280x960 (2x) ones;
+#     leaves it and draws 1280x960 (2x) ones; the surface is opaque at each size;
 #   - Shift+F12 starts a clip ("recording" in the title), Shift+F12 again ends it;
 #   - Escape ends the run with status 0;
 #   - a run mapped full screen: Alt+Enter gives a window weston places whole on the
@@ -105,9 +105,14 @@ wait_line keys '^quib: resumed at frame [0-9]+'
 xdotool key alt+Return
 asked keys "Alt+Enter" "xdg_toplevel@[0-9]+\.set_fullscreen"
 asked keys "full screen's buffers" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1440, 1080, 5760, 1\)"
+# Opaque, bars and all, at each size: weston paints nothing under it.
+asked keys "full screen's opaque region" "wl_region@[0-9]+\.add\(0, 0, 1440, 1080\)"
+asked keys "set on the picture's surface" "wl_surface@[0-9]+\.set_opaque_region\(wl_region@[0-9]+\)"
 xdotool key alt+Return
 asked keys "Alt+Enter again" "xdg_toplevel@[0-9]+\.unset_fullscreen"
 asked keys "the window's buffers again" "create_buffer\(new id wl_buffer@[0-9]+, 0, 1280, 960, 5120, 1\)"
+asked keys "the window's opaque region" "wl_region@[0-9]+\.add\(0, 0, 1280, 960\)"
+asked keys "set on the picture's surface" "wl_surface@[0-9]+\.set_opaque_region\(wl_region@[0-9]+\)"
 
 if [ -x "$clip_check" ]; then
   xdotool key shift+F12

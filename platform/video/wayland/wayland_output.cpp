@@ -169,6 +169,7 @@ class WaylandOutput final : public Output {
   std::optional<ShmBuffers> buffers_;
   ShmBuffer* attached_ = nullptr;  // the buffer last committed
   int attached_scale_ = 1;
+  int opaque_w_ = 0, opaque_h_ = 0;  // the opaque region set on the surface, surface coordinates
 
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
@@ -861,6 +862,7 @@ void WaylandOutput::DropWindow() {
   surface_ = nullptr;
   attached_ = nullptr;
   attached_scale_ = 1;  // a new surface's
+  opaque_w_ = opaque_h_ = 0;
   entered_.clear();
   configured_ = false;
   surface_w_ = surface_h_ = 0;
@@ -925,6 +927,16 @@ bool WaylandOutput::Draw(const Frame& frame) {
 }
 
 void WaylandOutput::Commit(ShmBuffer* buffer, const PixelRect& damage) {
+  if (surface_w_ != opaque_w_ || surface_h_ != opaque_h_) {
+    // Every pixel is opaque, bars and all: the compositor paints nothing under the
+    // window, and need not blend it.
+    wl_region* opaque = wl_compositor_create_region(compositor_);
+    wl_region_add(opaque, 0, 0, surface_w_, surface_h_);
+    wl_surface_set_opaque_region(surface_, opaque);
+    wl_region_destroy(opaque);
+    opaque_w_ = surface_w_;
+    opaque_h_ = surface_h_;
+  }
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
   wl_surface_damage_buffer(surface_, damage.x, damage.y, damage.w, damage.h);
   frame_callback_ = wl_surface_frame(surface_);
