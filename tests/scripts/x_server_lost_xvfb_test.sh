@@ -4,7 +4,9 @@
 # captured). Every run ends within 2 s of the kill with status 0 or 1 (or 2, with the
 # one line that says there is no display, when the server went before it was
 # reached), never by a signal; Xlib's default handlers never speak (they would exit from inside Xlib); and
-# an end with status 1 says why, with the set-up's or the flip's message.
+# an end with status 1 says why, with the set-up's or the flip's message. Then the
+# same of a server that goes at one request: the window's MapWindow, after which SDL
+# waits for the window to show.
 # labels: end-to-end window slow
 #   $1: the quib executable  $2: the source tree
 set -u
@@ -41,7 +43,13 @@ kill_at() {
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=
   end_quib "$name" 2 "the X server went" || sed 's/^/  | /' "$work/$name.err"
-  local code=$ended
+  judge "$name" "$before"
+}
+
+# judge NAME FAILURES: how the run ended ($ended), held to what a lost server allows;
+# FAILURES is the count before it.
+judge() {
+  local name=$1 before=$2 code=$ended
   if [ "$code" -eq 2 ]; then
     # Its last line; the first may say the connection went in the middle of set-up.
     [[ "$(tail -1 "$work/$name.err")" == "quib: no display at DISPLAY="*"; --headless runs without a window" ]] ||
@@ -59,7 +67,31 @@ kill_at() {
   [ "$failures" -eq "$before" ] || sed 's/^/  | /' "$work/$name.err"
 }
 
+# cut_at NAME OPCODE: the demo on a display that passes its requests on to Xvfb's and
+# drops its connections, as a server that went, at its first request of OPCODE.
+cut_at() {
+  local name=$1 before=$failures real fake
+  start_x
+  real=${DISPLAY#:}
+  fake=$((real + 700))  # a number no other server takes
+  python3 "$(dirname "${BASH_SOURCE[0]}")/lib/x_cut.py" "$real" "$fake" "$2" 2>"$work/$name.cut" &
+  cut_pid=$!
+  poll 20 test -S "/tmp/.X11-unix/X$fake" || fail "$name: the display :$fake did not open: $(cat "$work/$name.cut")"
+  DISPLAY=:$fake SDL_VIDEODRIVER=x11 QUIB_ESCAPE_AFTER=600 "$quib" >/dev/null 2>"$work/$name.err" &
+  quib_pid=$!
+  wait_ended "$cut_pid" 60 || fail "$name: no request $2 in 60 s"
+  cut_pid=
+  end_quib "$name" 10 "the X server went" || sed 's/^/  | /' "$work/$name.err"
+  judge "$name" "$before"
+  kill -TERM "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+}
+cut_pid=
+before_end() { [ -n "$cut_pid" ] && kill "$cut_pid" 2>/dev/null; }
+
 for ms in 0 30 60 100 160; do kill_at "setup-${ms}ms" "${ms}ms"; done
 for frame in 1 2 5 10 30; do kill_at "frame-$frame" "frame $frame"; done
+cut_at map-window 8
 
 exit "$status"
