@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,7 +17,6 @@ namespace {
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
-using ConnectionNumber = int (*)(Display*);
 
 constexpr char kLostLine[] = "quib: the connection to the X server was lost\n";
 
@@ -26,7 +24,6 @@ std::atomic<bool> connection_lost{false};
 std::atomic<bool> request_refused{false};
 SetIOErrorExitHandler set_exit_handler = nullptr;
 pid_t handlers_pid = 0;                     // the process that armed them, not a child SDL forked
-int connection_fd = -1;                     // the window's X connection, once there is a window
 SDL_Window* watched_window = nullptr;       // that window
 Window forgotten_window = 0;                // its X window once ForgetX11Window let it go
 std::atomic<bool> window_destroyed{false};  // by another client
@@ -85,27 +82,13 @@ int OnXError(Display*, XErrorEvent* event) {
   return 0;
 }
 
-// Whether the server's end of the connection is closed.
-bool ServerGone() {
-  pollfd connection{connection_fd, 0, 0};
-  return connection_fd >= 0 && poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR));
-}
-
-// The GL driver talks to the server through XCB as well, past Xlib's I/O error
-// handler, and some of its calls crash or abort on a reply that never came. Such a
-// fault under a guard, once the server is gone, is the loss noticed there; under
-// StartGuarded (however deep) any fault is the start-up failing; any other is a
+// Under StartGuarded (however deep) a fault is the start-up failing; any other is a
 // crash, handed to what the signal did before (the default, or a sanitizer).
 void OnFault(int signal, siginfo_t*, void*) {
   for (Guard* guard = innermost; getpid() == handlers_pid && guard; guard = guard->outer) {
     if (!guard->any_fault) continue;
     guard->fault = signal;
     siglongjmp(guard->jump, 1);
-  }
-  if (getpid() == handlers_pid && innermost && (connection_lost.load() || ServerGone())) {
-    if (!connection_lost.exchange(true)) [[maybe_unused]]
-      ssize_t ignored = write(2, kLostLine, sizeof kLostLine - 1);
-    siglongjmp(innermost->jump, 1);
   }
   for (size_t i = 0; i < std::size(kFaults); ++i) {
     if (kFaults[i] == signal) sigaction(signal, &before_faults[i], nullptr);
@@ -151,8 +134,6 @@ void WatchX11Connection(SDL_Window* window) {
   // passes on as a window manager event is all there is.
   watched_window = window;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  auto connection_number = reinterpret_cast<ConnectionNumber>(SDL_LoadFunction(Xlib(), "XConnectionNumber"));
-  if (connection_number) connection_fd = connection_number(info.info.x11.display);
 }
 
 bool X11ConnectionLost() { return connection_lost.load(); }

@@ -1,7 +1,8 @@
 // The X server going away, or refusing a request. Xlib's default answer to either is
 // exit() from inside whichever call noticed, deep in SDL or the GL driver, with none
 // of the demo's shutdown run; and a call that returns to its caller after the loss
-// makes the driver crash, abort or spin on the dead connection. Instead:
+// leaves SDL spinning on the dead connection (waiting for the window it mapped to
+// show, say). Instead:
 //  - a refused request (BadWindow when a window manager is quick to unmap, say) is
 //    noted once on standard error and otherwise ignored;
 //  - the loss is noted once, and the call that noticed is abandoned: Xlib's I/O error
