@@ -85,7 +85,9 @@ end_quib() {
     quib_pid=
     return 0
   fi
-  fail "$name: still running $seconds s ${after:+after $after}${after:-on}"
+  local when=on
+  [ -n "$after" ] && when="after $after"
+  fail "$name: still running $seconds s $when"
   kill -KILL "$quib_pid" 2>/dev/null
   wait "$quib_pid" 2>/dev/null
   ended=$?
