@@ -105,14 +105,33 @@ check_window() {
 
 # above_window NAME WANT: the middle of the line 8 pixels above the picture check_window
 # found is weston's background (WANT=bare) or a decoration drawn over it (decorated).
+# weston places a new window at random within the output, so a bare window may touch its
+# top: then the column 8 pixels beside the picture, on the side with room, is looked at
+# (a frame's border would be drawn there too). A decorated window's title bar is part of
+# its geometry and so always on screen above it.
 above_window() {
-  local pixel
-  [ "$found_y" -ge 8 ] || { fail "$1: the picture is at the top of the output, nothing above it"; return; }
-  pixel=$(convert "$work/$1.png" -format "%[hex:u.p{$((found_x + 640)),$((found_y - 8))}]" info:)
-  if { [ "${pixel:0:6}" = 00C000 ] && [ "$2" = bare ]; } || { [ "${pixel:0:6}" != 00C000 ] && [ "$2" = decorated ]; }; then
-    echo "ok: $1: $2 (#${pixel:0:6} above the picture)"
+  local pixel at
+  if [ "$found_y" -ge 8 ]; then
+    at="$((found_x + 640)),$((found_y - 8))"
+  elif [ "$2" = bare ]; then
+    local width
+    width=$(identify -format %w "$work/$1.png")
+    [ "$found_x" -ge 8 ] || [ $((width - found_x - 1280)) -ge 8 ] ||
+      { fail "$1: the picture fills the output: nothing around it to look at"; return; }
+    if [ "$found_x" -ge $((width - found_x - 1280)) ]; then
+      at="$((found_x - 8)),$((found_y + 480))"
+    else
+      at="$((found_x + 1288)),$((found_y + 480))"
+    fi
   else
-    fail "$1: #${pixel:0:6} above the picture, not $2"
+    fail "$1: the picture is at the top of the output, no title bar above it"
+    return
+  fi
+  pixel=$(convert "$work/$1.png" -format "%[hex:u.p{$at}]" info:)
+  if { [ "${pixel:0:6}" = 00C000 ] && [ "$2" = bare ]; } || { [ "${pixel:0:6}" != 00C000 ] && [ "$2" = decorated ]; }; then
+    echo "ok: $1: $2 (#${pixel:0:6} at $at, beside the picture)"
+  else
+    fail "$1: #${pixel:0:6} beside the picture at $at, not $2"
   fi
 }
 
