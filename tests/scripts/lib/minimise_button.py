@@ -5,8 +5,9 @@ the picture, its buttons at its right end, minimise the leftmost of three.
 
     minimise_button.py SHOT SCALE
 
-Prints "X Y", the button's middle in the shot; exits 1, saying so, when no title bar
-is shown (the window is minimised, or has no decorations).
+Prints "X Y", the button's middle in the shot (in the rows shown of a bar the
+screen's top edge cuts); exits 1, saying so, when no title bar is shown (the window
+is minimised, or has no decorations).
 """
 
 import os
@@ -32,9 +33,16 @@ def main():
                     best = (start, x)
                 start = x
         if best[1] - best[0] >= 600:
-            right = best[1]
+            left, right = best
             x = right - scale * (RIGHT_MARGIN + 2 * BUTTON_WIDTH + BUTTON_WIDTH // 2)
-            print(x, y + scale * BAR_HEIGHT // 2)
+            # The bar ends where its left end's colour does. Weston may place a new
+            # window with its bar cut by the screen's top: then the buttons' middle is
+            # that of the rows shown.
+            colour = row[3 * left:3 * left + 3]
+            bottom = y + 1
+            while bottom < len(rows) and rows[bottom][3 * (left + 2):3 * (left + 2) + 3] == colour:
+                bottom += 1
+            print(x, max(bottom - scale * BAR_HEIGHT // 2, (y + bottom) // 2))
             return 0
     print(f"no title bar in {shot_path}", file=sys.stderr)
     return 1
