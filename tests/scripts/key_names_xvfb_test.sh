@@ -6,7 +6,9 @@
 # frame in the same second and reach for the same names. Every success line must
 # name a file of its own that is there and whole (a screenshot is the model's frame
 # the line names; a clip decodes to as many frames as the line says), and each folder
-# holds as many files as there were successes, nothing hidden left over.
+# holds as many files as there were successes, nothing hidden left over. Then, with a
+# file already under every name the keys can choose, a screenshot and a clip take
+# the next numbered name and leave each planted file as it was.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow
 set -u
@@ -21,6 +23,7 @@ frame_check=$(dirname "$quib")/tests/quib-frame-check
 skip_without_xvfb
 need xdotool xdotool
 need ffprobe ffmpeg
+need python3 python3
 [ -x "$frame_check" ] || skip "$frame_check is not built"
 
 runs=4
@@ -125,6 +128,53 @@ for r in $(seq "$rounds"); do
 done
 check_names "$name" "$work/clips" "$clip" clip
 [ "$failures" -eq "$before" ] && echo "ok: $name: $(lines "$clip") clips, each its own file, whole; $contended took a numbered name"
+
+# Files already there under every name the next minute of F12 and Shift+F12 can
+# choose (each second's date with each frame one refresh a second can have reached
+# by then): a screenshot and a clip of one run take the next numbered form, and
+# every planted file still holds what it held.
+name="F12 and Shift+F12 where each name they can choose is taken"
+before=$failures
+planted=$work/planted
+mkdir "$planted"
+wid=${wids[0]}
+if press run-1 F12 "$shot"; then
+  python3 - "$planted" "$line" <<'PY'
+import datetime, re, sys
+folder, line = sys.argv[1], sys.argv[2]
+frame, date = re.search(r'frame ([0-9]+): .*/quib-([0-9-]{17})-frame-', line).groups()
+start = datetime.datetime.strptime(date, '%Y-%m-%d-%H%M%S')
+for second in range(60):
+    when = (start + datetime.timedelta(seconds=second)).strftime('%Y-%m-%d-%H%M%S')
+    for n in range(int(frame), int(frame) + second + 2):
+        for extension in ('png', 'apng'):
+            name = f'quib-{when}-frame-{n:06d}.{extension}'
+            with open(f'{folder}/{name}', 'w') as planted:
+                planted.write(f'planted as {name}\n')
+PY
+  # The runs' folders are the shots and clips folders: the planted names go there.
+  cp -p "$planted"/*.png "$work/shots/" && cp -p "$planted"/*.apng "$work/clips/"
+  press run-1 F12 "$shot" && taken_shot=$(sed -E 's/^quib: screenshot of frame [0-9]+: //' <<<"$line") &&
+    whole_shot "$name" "$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")" "$taken_shot"
+  if press run-1 shift+F12 '^quib: recording from frame '; then
+    sleep 2
+    press run-1 shift+F12 "$clip" && taken_clip=$(sed -E "s/$clip/\2/" <<<"$line") &&
+      whole_clip "$name" "$(sed -E "s/$clip/\1/" <<<"$line")" "$taken_clip"
+  fi
+  for taken in "${taken_shot:-}" "${taken_clip:-}"; do
+    [ -n "$taken" ] || continue
+    base=$(basename "$taken" | sed -E 's/_[0-9]+(\.[a-z]+)$/\1/')
+    [ -f "$planted/$base" ] || fail "$name: $taken: its name was not among those planted"
+    [ "$base" != "$(basename "$taken")" ] || fail "$name: $taken replaced the file planted there"
+  done
+  changed=$(cd "$planted" && for file in *; do
+    folder=$work/shots
+    [[ $file == *.apng ]] && folder=$work/clips
+    cmp -s "$file" "$folder/$file" || echo "$file"
+  done | head -3 | tr "\n" " ")
+  [ -z "$changed" ] || fail "$name: planted files changed: $changed"
+fi
+[ "$failures" -eq "$before" ] && echo "ok: $name: $(basename "$taken_shot") and $(basename "$taken_clip")"
 
 for wid in "${wids[@]}"; do xdotool key --window "$wid" Escape 2>/dev/null; done
 for pid in "${pids[@]}"; do
