@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -69,10 +70,22 @@ int64_t MonotonicNs() {
 }
 
 bool Hurried() { return worker_state.load(std::memory_order_acquire) == kHurried; }
-// Past the finishing bound, less seconds_early.
-bool PastDeadline(int seconds_early = 0) {
+// Past the finishing bound, less ns_early.
+bool PastDeadline(int64_t ns_early = 0) {
   const int64_t deadline = finish_deadline.load(std::memory_order_acquire);
-  return deadline != 0 && MonotonicNs() > deadline - int64_t{seconds_early} * 1000000000;
+  return deadline != 0 && MonotonicNs() > deadline - ns_early;
+}
+
+// The end of the bound an encoder holding `held` frames back needs to write them out:
+// kDrainSeconds, or twice the time they took to go in where that is longer (frames
+// go in cheaply while x264 fills its lookahead, and cost their whole encoding on the
+// way out), but never the whole bound. On a machine so loaded that each frame takes
+// most of a second, a stop with its lookahead full then stops feeding it at once, and
+// the bound writes out what it holds, where four seconds wrote none.
+int64_t DrainNs(uint64_t held, uint64_t fed, int64_t encoding_ns) {
+  const double paced = 2.0 * static_cast<double>(encoding_ns) * static_cast<double>(held) /
+                       static_cast<double>(std::max<uint64_t>(fed, 1));
+  return static_cast<int64_t>(std::clamp(paced, kDrainSeconds * 1e9, (kFinishBoundSeconds - 1) * 1e9));
 }
 
 double RefreshHz() {
@@ -281,21 +294,24 @@ void Clip::Encode(std::unique_ptr<ClipEncoder>* encoder, const Slot& slot) {
 
 void Clip::Work() {
   std::unique_ptr<ClipEncoder> encoder;
-  uint64_t fed = 0;  // frames given to the encoder
+  uint64_t fed = 0;         // frames given to the encoder
+  int64_t encoding_ns = 0;  // the time those took, the pace a drain will keep
   while (true) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!filled_.wait_for(lock, kHurryPoll, [this] { return count_ > 0 || closing_ || Hurried(); })) {
     }
     if (count_ == 0 || Hurried()) break;  // closing with everything encoded, or a stop that can't wait
     // An encoder holding frames back needs the bound's last seconds to write them.
-    const bool holds = encoder && encoder->FramesWritten() < fed;
-    if (closing_ && PastDeadline(holds ? kDrainSeconds : 0)) {  // the rest is left out: the clip ends there
+    const uint64_t held = encoder ? fed - std::min(fed, encoder->FramesWritten()) : 0;
+    if (closing_ && PastDeadline(held ? DrainNs(held, fed, encoding_ns) : 0)) {  // the rest is left out
       cut_short_ = true;
       break;
     }
     const Slot& slot = slots_[head_];
     lock.unlock();
+    const int64_t began = MonotonicNs();
     if (!failed()) Encode(&encoder, slot);
+    encoding_ns += MonotonicNs() - began;
     ++fed;
     lock.lock();
     spare_.push_back(std::move(slots_[head_].pixels));

@@ -22,7 +22,8 @@ constexpr int kFinishBoundSeconds = 10;
 // The last seconds of that bound are the encoder's own where it holds frames back
 // to look ahead (x264's lookahead): no frame is given it then, and what it holds is
 // written out. Without them a slow encoder still filling its lookahead when the
-// bound came would leave a clip of no frame.
+// bound came would leave a clip of no frame. At least these; more where the frames
+// it holds would take longer at the pace they went in.
 constexpr int kDrainSeconds = 4;
 
 // QUIB_RECORD: checks the folder and the name, loads the encoder and starts its
