@@ -5,8 +5,8 @@
 # once); the current folder, with the reason
 # said for both keys, only when the home can't be written; and the screenshot-folder
 # and record-folder settings, by option and by variable. Where a folder could be had,
-# nothing lands in the current folder. Where no folder can be had for a clip,
-# Shift+F12 says it can't record and the demo goes on.
+# nothing lands in the current folder. Where no folder, or no thread, can be had for
+# a clip, Shift+F12 says it can't record and the demo goes on.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow
 set -u
@@ -19,6 +19,7 @@ quib=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 skip_without_xvfb
 need xdotool xdotool
+need prlimit util-linux
 
 # As root a folder's mode binds only another user: the demo runs as nobody then.
 as_user=()
@@ -173,37 +174,53 @@ for how in option variable; do
   ok $name
 done
 
-# Nowhere for a clip: the home and the current folder can't be written. Shift+F12
-# says it can't record, in a line and in the title, and the demo goes on: F12 after
-# it shows a later frame, and Escape ends the run with status 0.
+# title_has WORDS: the window's title holds WORDS.
+title_has() { [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == *"$1"* ]]; }
+
+# goes_on NAME SAID [PREFIX...]: the demo in a window (started through PREFIX) whose
+# Shift+F12 can't record: it says SAID, the title says it can't record, and the demo
+# goes on: F12 after it shows a later frame, and Escape ends the run with status 0.
+goes_on() {
+  local name=$1 said=$2 before= after=
+  shift 2
+  mkdir -m 0777 "$work/$name/shots"
+  stop_x
+  start_x 1280x1024
+  env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/$name/home" QUIB_VIDEO=window QUIB_WINDOWED=1 \
+    QUIB_RECORD_FORMAT=gif ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    bash -c 'cd "$1" && shift && exec "$@"' - "$work/$name/here" "${as_user[@]}" "$@" "$quib" \
+    --screenshot-folder="$work/$name/shots" >/dev/null 2>"$work/$name.err" &
+  quib_pid=$!
+  if ! wait_window '^Quib Is Best' 60; then
+    fail "$name: no window appeared: $(cat "$work/$name.err")"
+    return
+  fi
+  press "$name" F12 '^quib: screenshot of frame [0-9]+: ' && before=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
+  if press "$name" shift+F12 '^quib: recording (from frame|not started)'; then
+    [ "$line" = "$said" ] || fail "$name: Shift+F12 said: $line"
+  fi
+  poll 10 title_has "can't record" || fail "$name: the title is '$(xdotool getwindowname "$wid" 2>/dev/null)'"
+  press "$name" F12 '^quib: screenshot of frame [0-9]+: ' && after=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
+  [ "${after:-0}" -gt "${before:-0}" ] || fail "$name: the demo did not go on: frame ${before:-?}, then ${after:-?}"
+  xdotool key --window "$wid" Escape 2>/dev/null
+  end_quib "$name" 30
+  [ "$ended" -eq 0 ] || fail "$name: exit status $ended: $(cat "$work/$name.err")"
+}
+
+# Nowhere for a clip: the home and the current folder can't be written.
 name=nowhere
 prepare $name
 chmod 0555 "$work/$name/home" "$work/$name/here"
-mkdir -m 0777 "$work/$name/shots"
-stop_x
-start_x 1280x1024
-env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/$name/home" QUIB_VIDEO=window QUIB_WINDOWED=1 \
-  QUIB_RECORD_FORMAT=gif ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-  bash -c 'cd "$1" && shift && exec "$@"' - "$work/$name/here" "${as_user[@]}" "$quib" \
-  --screenshot-folder="$work/$name/shots" >/dev/null 2>"$work/$name.err" &
-quib_pid=$!
-# title_has WORDS: the window's title holds WORDS.
-title_has() { [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == *"$1"* ]]; }
-if wait_window '^Quib Is Best' 60; then
-  press $name F12 '^quib: screenshot of frame [0-9]+: ' && before=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
-  if press $name shift+F12 '^quib: recording (from frame|not started)'; then
-    [ "$line" = "quib: recording not started: $work/$name/home/Videos/quib: Permission denied; .: not writable" ] ||
-      fail "$name: Shift+F12 said: $line"
-  fi
-  poll 10 title_has "can't record" || fail "$name: the title is '$(xdotool getwindowname "$wid" 2>/dev/null)'"
-  press $name F12 '^quib: screenshot of frame [0-9]+: ' && after=$(sed -E 's/^quib: screenshot of frame ([0-9]+): .*/\1/' <<<"$line")
-  [ "${after:-0}" -gt "${before:-0}" ] || fail "$name: the demo did not go on: frame ${before:-?}, then ${after:-?}"
-  xdotool key --window "$wid" Escape 2>/dev/null
-  end_quib $name 30
-  [ "$ended" -eq 0 ] || fail "$name: exit status $ended: $(cat "$work/$name.err")"
-else
-  fail "$name: no window appeared: $(cat "$work/$name.err")"
-fi
+goes_on $name "quib: recording not started: $work/$name/home/Videos/quib: Permission denied; .: not writable"
+ok $name
+
+# No thread for the clip's encoder, under a limit on processes: the window still
+# comes up (its GL driver left out under the limit), and the clip is refused in words.
+name=no-thread
+prepare $name
+no_thread="no thread for the encoder: Resource temporarily unavailable"
+goes_on $name "quib: recording not started: $work/$name/home/Videos/quib: $no_thread; .: $no_thread" \
+  prlimit --nproc=1 --
 ok $name
 
 stop_x
