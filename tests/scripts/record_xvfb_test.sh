@@ -4,7 +4,7 @@
 # ends it and says its path; the clip decodes to the frames the same run captured,
 # each equal to the frame on screen at its time (APNG) or within 40 dB of it (MP4,
 # the key's default). Escape two seconds after Shift+F12 ends the demo and leaves a
-# whole clip of the frames shown in those two seconds.
+# whole clip of the frames shown in those two seconds, and so does a SIGHUP.
 #   $1: the quib executable  $2: the source tree
 # labels: end-to-end window slow pixels
 set -u
@@ -21,7 +21,7 @@ need xdotool xdotool
 
 # run NAME FORMAT END: the demo in a window capturing every frame, its videos folder
 # its own, on a screen of its own; Shift+F12, two seconds, then END (shift+F12 or Escape). Sets $clip and
-# $first, the clip's first frame.
+# $first, the clip's first frame. END may be a signal (SIGHUP), sent to the demo.
 run() {
   local name=$1 format=$2 end=$3 title
   # A screen of its own for each run, as the other window scripts give theirs.
@@ -45,10 +45,13 @@ run() {
   title=$(xdotool getwindowname "$wid")
   [[ "$title" == *recording* ]] || fail "$name: the title while recording is '$title'"
   sleep 1
-  xdotool key --window "$wid" "$end"
+  case $end in
+    SIG*) kill -"${end#SIG}" "$quib_pid" ;;
+    *) xdotool key --window "$wid" "$end" ;;
+  esac
   wait_line "$name" "^quib: recorded [0-9]+ frames into $clip" || return 1
-  [ "$end" = Escape ] || xdotool key --window "$wid" Escape
-  end_quib "$name" 60 Escape || return 1
+  [ "$end" != shift+F12 ] || xdotool key --window "$wid" Escape
+  end_quib "$name" 60 "$end" || return 1
   [ "$ended" -eq 0 ] || fail "$name: exit status $ended"
   [ -f "$clip" ] || { fail "$name: no clip at $clip"; return 1; }
 }
@@ -81,6 +84,17 @@ if run mp4 mp4 Escape; then
     fail "mp4: $out"
   fi
   about_two_seconds mp4 "$out"
+fi
+
+# A terminal's hang-up while the record key's clip records: the clip is finished
+# and kept, and the run ends as a close request does.
+if run hup mp4 SIGHUP; then
+  if out=$("$clip_check" "$clip" "$work/hup/frames" "$first" 2 40 2>&1); then
+    echo "ok: hup: ended by SIGHUP, the clip is whole and within 40 dB ($(tr '\n' ' ' <<<"$out"))"
+  else
+    fail "hup: $out"
+  fi
+  about_two_seconds hup "$out"
 fi
 
 stop_x
