@@ -171,8 +171,8 @@ std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {
 }
 
 // A PNG image is held to its directory entry and to 256x256, refused from its header
-// before anything is allocated for it.
-TEST_F(WindowIcon, APngLargerThanItsEntryOr256IsRefused) {
+// before anything is allocated for it; a bitmap to its entry too.
+TEST_F(WindowIcon, AnImageLargerThanItsEntryOr256IsRefused) {
   struct Case {
     const char* what;
     std::vector<uint8_t> image;
@@ -185,6 +185,8 @@ TEST_F(WindowIcon, APngLargerThanItsEntryOr256IsRefused) {
       {"65536 square in a 256 entry", PngClaiming(65536, 65536), 256, false},
       {"a million wide, one high", PngClaiming(1000000, 1), 256, false},
       {"100000 square", PngClaiming(100000, 100000), 256, false},
+      {"a bitmap as listed", BitmapImage(2), 2, true},
+      {"a bitmap larger than listed", BitmapImage(2), 1, false},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> group = Group({{c.listed == 256 ? 0 : c.listed, 1}});

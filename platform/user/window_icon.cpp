@@ -39,15 +39,19 @@ std::vector<GroupEntry> GroupEntries(const kernel::ResourceRecord& group) {
 }
 
 // A 32-bit bitmap image: BITMAPINFOHEADER, the pixels bottom up as B, G, R, A, then
-// the mask, which the alpha makes redundant. Other depths are not read.
-bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon, std::string* error) {
-  *error = "not a PNG, nor a whole 32-bit bitmap of at most 256x256";
+// the mask, which the alpha makes redundant. Other depths are not read, nor one
+// larger than max_width x max_height.
+bool DecodeBitmap(const uint8_t* data, size_t size, int max_width, int max_height, video::Icon* icon,
+                  std::string* error) {
+  *error =
+      "not a PNG, nor a whole 32-bit bitmap of at most " + std::to_string(max_width) + "x" + std::to_string(max_height);
   if (size < 40 || Dword(data) < 40) return false;
   const auto width = static_cast<int32_t>(Dword(data + 4));
   const auto height = static_cast<int32_t>(Dword(data + 8)) / 2;
   const uint16_t bits = Word(data + 14);
   const uint32_t compression = Dword(data + 16);
-  if (width <= 0 || height <= 0 || width > 256 || height > 256 || bits != 32 || compression != 0) return false;
+  if (width <= 0 || height <= 0 || width > max_width || height > max_height || bits != 32 || compression != 0)
+    return false;
   const size_t header = Dword(data);
   const size_t row = static_cast<size_t>(width) * 4;
   if (header > size || (size - header) / row < static_cast<size_t>(height)) return false;
@@ -65,19 +69,19 @@ bool DecodeBitmap(const uint8_t* data, size_t size, video::Icon* icon, std::stri
 
 // An image no larger than its directory entry says, nor than 256x256, as the
 // format allows.
-bool DecodeImage(const kernel::ResourceRecord& image, [[maybe_unused]] const GroupEntry& entry, video::Icon* icon,
-                 std::string* error) {
+bool DecodeImage(const kernel::ResourceRecord& image, const GroupEntry& entry, video::Icon* icon, std::string* error) {
   static const uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const int max_width = std::min(entry.width, 256), max_height = std::min(entry.height, 256);
   if (image.size >= sizeof kPngSignature && std::memcmp(image.data, kPngSignature, sizeof kPngSignature) == 0) {
 #if defined(__EMSCRIPTEN__)
     *error = "a PNG, which the page does not read";
     return false;  // the page has no PNG reader, and its tab's icon is the page's own
 #else
-    return video::ReadArgbPng(image.data, image.size, std::min(entry.width, 256), std::min(entry.height, 256),
-                              &icon->width, &icon->height, &icon->argb, error);
+    return video::ReadArgbPng(image.data, image.size, max_width, max_height, &icon->width, &icon->height, &icon->argb,
+                              error);
 #endif
   }
-  return DecodeBitmap(image.data, image.size, icon, error);
+  return DecodeBitmap(image.data, image.size, max_width, max_height, icon, error);
 }
 
 const kernel::ResourceRecord* IconGroup() {
