@@ -272,6 +272,20 @@ test('F9 works on the page as on the desktop', { timeout: 60000 }, async () => {
   await page.close();
 });
 
+// F9's line on standard error, as on the desktop: said, and not under quiet.
+for (const { query, said } of [{ query: '', said: true }, { query: '?quiet', said: false }]) {
+  test(`F9 ${said ? 'says the scale' : 'says nothing'} on standard error${query ? ' under ' + query : ''}`,
+    { timeout: 60000 }, async () => {
+      const page = await open(session, query, { width: 1366, height: 768, deviceScaleFactor: 1 });
+      await waitForState(page, 'running');
+      await page.keyboard.press('F9');
+      await page.waitForFunction(() => document.title === 'Quib Is Best \u2014 scale integer', { timeout: 10000 });
+      const lines = await page.evaluate(() => window.quib.errors.filter((line) => line.startsWith('quib: scale ')));
+      assert.deepEqual(lines, said ? ['quib: scale integer'] : []);
+      await page.close();
+    });
+}
+
 // Pause holds the picture (no flip) and says so in the page's title; F9 while paused
 // redraws the held frame in its new place; Pause again goes on.
 test('Pause works on the page as on the desktop, F9 with it', { timeout: 60000 }, async () => {
