@@ -46,7 +46,11 @@ ldd "$probe" 2>/dev/null | grep -q libasan && cap=()
 # icon IMAGE LISTED: the probe on $images/IMAGE.png in an entry of LISTED, its
 # standard error passed on and its status returned; an icon taken must be LISTED
 # square, and a peak resident size past 64 MiB is said and ends the row with 3.
-row_functions="images=$(printf %q "$work"); probe=$(printf %q "$probe"); cap=($(printf '%q ' "${cap[@]}"))"'
+# The cap as the rows' shell reads it back: printf given no word would make it one
+# empty word, which /usr/bin/time then fails to run.
+caps=
+((${#cap[@]} == 0)) || caps=$(printf '%q ' "${cap[@]}")
+row_functions="images=$(printf %q "$work"); probe=$(printf %q "$probe"); cap=($caps)"'
 icon() {
   local code peak taken
   taken=$(/usr/bin/time -f %M -o rss "${cap[@]}" "$probe" "$images/$1.png" "$2" 2>err)
