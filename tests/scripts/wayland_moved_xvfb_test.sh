@@ -110,14 +110,24 @@ stop_quib() {
 
 # drag NAME X Y DX DY WHAT: the button pressed at (X, Y) until the window asked
 # weston to WHAT (move or resize), the pointer taken by (DX, DY) in four steps and the
-# button let go; fails NAME when no such request came within 30 s.
+# button let go; fails NAME when no such request came within 30 s. weston takes a
+# resize only while the button is down, and reads the pointer and the client apart: a
+# busy weston could see the button let go before the request. So a resize waits for
+# the configure that says the window is being resized, which weston sends as the grab
+# starts.
 drag() {
-  local name=$1 from_x=$2 from_y=$3 dx=$4 dy=$5 what=$6 step asks
+  local name=$1 from_x=$2 from_y=$3 dx=$4 dy=$5 what=$6 step asks resizing
   asks=$(grep -cE "xdg_toplevel@[0-9]+\.$what\(" "$work/$name.err")
+  resizing=$(grep -cE 'xdg_toplevel@[0-9]+\.configure\(.*array\[8\]' "$work/$name.err")
   xdotool mousemove "$from_x" "$from_y" mousedown 1
   if ! asked "$name" "xdg_toplevel@[0-9]+\.$what\(" $((asks + 1)); then
     xdotool mouseup 1
     fail "$name: a press at ($from_x, $from_y) asked weston for no $what in 30 s"
+    return 1
+  fi
+  if [ "$what" = resize ] && ! asked "$name" 'xdg_toplevel@[0-9]+\.configure\(.*array\[8\]' $((resizing + 1)); then
+    xdotool mouseup 1
+    fail "$name: weston started no resize in 30 s of the window asking for one"
     return 1
   fi
   for step in 1 2 3 4; do
